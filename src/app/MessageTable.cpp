@@ -1,0 +1,76 @@
+#include "MessageTable.h"
+
+#include "platform/IniFile.h"
+#include "platform/Platform.h"
+#include "platform/Resources.h"
+
+namespace ps {
+
+TGlobalString MessageTable;
+
+std::span<const MessageField> MessageFields()
+{
+    static const MessageField fields[] = {
+#define MESSAGE_FIELD(name, builtIn) {#name, &TGlobalString::name, builtIn},
+#include "MessageFields.def"
+#undef MESSAGE_FIELD
+    };
+    return fields;
+}
+
+TProgramLanguage LanguageFromLangId(uint16_t langId)
+{
+    switch (langId) {
+    case 0x0411:
+        return plJP;
+    case 0x0804:
+    case 0x1004:
+        return plCN;
+    default:
+        return plEN;
+    }
+}
+
+QString LanguageCode(TProgramLanguage language)
+{
+    switch (language) {
+    case plCN:
+        return QStringLiteral("CN");
+    case plCHT:
+        return QStringLiteral("CHT");
+    case plJP:
+        return QStringLiteral("JP");
+    case plEN:
+        break;
+    }
+    return QStringLiteral("EN");
+}
+
+QString LanguageTail(const QString& prefix)
+{
+    return prefix + LanguageCode(MessageTable.Language);
+}
+
+QString UnescapeLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
+}
+
+bool LoadMessageTable(const QString& resourceName, QString* error)
+{
+    MessageTable.Language = LanguageFromLangId(Platform::system().defaultLanguageId());
+    const auto bytes = Resources::find(resourceName);
+    if (!bytes && error)
+        *error = QStringLiteral("The program's message resource \"%1\" is missing.").arg(resourceName);
+    const IniFile ini = bytes ? IniFile::fromBytes(*bytes) : IniFile();
+    const QString section = QStringLiteral("Infos");
+    const QString tail = LanguageTail(QStringLiteral("."));
+    for (const MessageField& f : MessageFields()) {
+        const QString key = QLatin1String(f.name) + tail;
+        const QString text = ini.readString(section, key, QString::fromUtf16(f.builtIn));
+        MessageTable.*(f.field) = UnescapeLineBreaks(text);
+    }
+    return bytes.has_value();
+}
+
+} // namespace ps

@@ -1,0 +1,184 @@
+#include "CommandFrames.h"
+
+namespace ps {
+
+namespace {
+
+int hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The byte of a pair of hex digits, or -1.
+int pairValue(QChar high, QChar low)
+{
+    const int h = hexValue(high);
+    const int l = hexValue(low);
+    return (h < 0 || l < 0) ? -1 : h * 16 + l;
+}
+
+QString withoutBlanks(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t')
+            result.append(c);
+    return result;
+}
+
+QString hexByte(uint8_t b)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
+    return QString(pair, 2);
+}
+
+} // namespace
+
+QByteArray HexStrToAnsi(QStringView strHexString, bool bVisibleConv)
+{
+    const QString text = withoutBlanks(strHexString);
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
+        const int b = pairValue(text[i], text[i + 1]);
+        if (b < 0)
+            continue;
+        bytes.append(char(bVisibleConv && (b < 32 || b > 126) ? '.' : b));
+    }
+    return bytes;
+}
+
+QByteArray HexStrToBytesZeroFilled(QStringView strHexString)
+{
+    const QString text = withoutBlanks(strHexString);
+    QByteArray bytes;
+    bytes.reserve(text.size() / 2);
+    for (qsizetype i = 0; i + 1 < text.size(); i += 2)
+        bytes.append(char(qMax(0, pairValue(text[i], text[i + 1]))));
+    return bytes;
+}
+
+std::optional<QByteArray> HexStrToBytesFixedStride(QStringView strHexString)
+{
+    const qsizetype length = strHexString.size();
+    QByteArray bytes;
+    if (length == 0)
+        return bytes;
+    const qsizetype pairs = (length - 1) / 3 + 1;
+    bytes.reserve(pairs);
+    for (qsizetype k = 0; k < pairs; ++k) {
+        const qsizetype at = 3 * k;
+        // A last pair cut short by the end of the text is not a hex pair.
+        if (at + 1 >= length)
+            return std::nullopt;
+        const int b = pairValue(strHexString[at], strHexString[at + 1]);
+        if (b < 0)
+            return std::nullopt;
+        bytes.append(char(b));
+    }
+    return bytes;
+}
+
+QString BytesToHexText(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size() * 2);
+    for (char c : bytes)
+        text += hexByte(uint8_t(c));
+    return text;
+}
+
+int32_t FindMem(QByteArrayView pSub, QByteArrayView pMem)
+{
+    if (pSub.size() > pMem.size())
+        return -1;
+    if (pSub.isEmpty())
+        return 0;
+    const qsizetype at = pMem.indexOf(pSub);
+    return at < 0 || at > INT32_MAX ? -1 : int32_t(at);
+}
+
+QByteArray EncodeValueBytes(int32_t value, uint32_t nParameterByte)
+{
+    QByteArray bytes;
+    switch (nParameterByte) {
+    case 1:
+        bytes.append(char(uint8_t(value)));
+        break;
+    case 2: {
+        const uint32_t word = value < 0 ? (uint32_t(-int64_t(value)) | 0x8000u) : uint32_t(value);
+        bytes.append(char(uint8_t(word)));
+        bytes.append(char(uint8_t(word >> 8)));
+        break;
+    }
+    case 3:
+        bytes.append(char(uint8_t(uint32_t(value) >> 16)));
+        bytes.append(char(uint8_t(uint32_t(value) >> 8)));
+        bytes.append(char(uint8_t(value)));
+        break;
+    default:
+        break;
+    }
+    return bytes;
+}
+
+std::optional<int32_t> DecodeValueBytes(QByteArrayView bytes, int length, uint32_t nParameterByte)
+{
+    if (length < 1 || length > 3 || bytes.size() < length)
+        return std::nullopt;
+    auto oneByte = [](uint8_t b) { return b >= 192 ? int32_t(b) - 256 : int32_t(b); };
+    const auto b0 = uint8_t(bytes[0]);
+    switch (length) {
+    case 1:
+        return oneByte(b0);
+    case 2: {
+        const auto b1 = uint8_t(bytes[1]);
+        if (nParameterByte == 1)
+            return oneByte(b1);
+        const int32_t word = b0 + 256 * b1;
+        return word >= 32768 ? -(word - 32768) : word;
+    }
+    default:
+        return int32_t(b0) * 65536 + uint8_t(bytes[1]) * 256 + uint8_t(bytes[2]);
+    }
+}
+
+QString BuildGetValuesRequest(const QString& getValueClass, const QStringList& itemCodes,
+                              const QString& tail)
+{
+    // " %.2X ": at least two upper-case digits.
+    const QString count = QString::number(itemCodes.size(), 16).toUpper().rightJustified(2, u'0');
+    QString request = getValueClass + u' ' + count + u' ';
+    for (const QString& code : itemCodes)
+        request += code + u' ';
+    return request + tail;
+}
+
+QString BuildSetFrame(const QString& setInstruction, int32_t value, uint32_t nParameterByte,
+                      const QString& tail)
+{
+    QString frame = setInstruction.trimmed();
+    for (char b : EncodeValueBytes(value, nParameterByte))
+        frame += u' ' + hexByte(uint8_t(b));
+    return frame + u' ' + tail;
+}
+
+QString BuildSetCommand(const QString& enterInstruction, const QStringList& setFrames,
+                        const QString& saveInstruction)
+{
+    QStringList parts{enterInstruction};
+    parts += setFrames;
+    parts += saveInstruction;
+    return parts.join(u' ');
+}
+
+} // namespace ps

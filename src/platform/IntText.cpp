@@ -1,0 +1,82 @@
+#include "IntText.h"
+
+namespace ps {
+
+namespace {
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<int32_t> parseIntText(QStringView text, HexPrefixes prefixes)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < text.size() && text[i] == u'$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == u'0' &&
+               (text[i + 1] == u'x' ||
+                (text[i + 1] == u'X' && prefixes == HexPrefixes::DollarOr0xEitherCase))) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+
+    uint64_t magnitude = 0;
+    if (hex) {
+        if (text.size() - i > 8) {
+            // Leading zeros do not count against the eight digits.
+            while (text.size() - i > 8 && text[i] == u'0')
+                ++i;
+            if (text.size() - i > 8)
+                return std::nullopt;
+        }
+        for (; i < text.size(); ++i) {
+            const int d = hexDigit(text[i]);
+            if (d < 0)
+                return std::nullopt;
+            magnitude = magnitude * 16 + uint64_t(d);
+        }
+        const auto bits = static_cast<uint32_t>(magnitude);
+        const auto value = static_cast<int32_t>(bits);
+        return negative ? static_cast<int32_t>(0u - bits) : value;
+    }
+
+    for (; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < '0' || u > '9')
+            return std::nullopt;
+        magnitude = magnitude * 10 + (u - '0');
+        if (magnitude > 2147483648ull)
+            return std::nullopt;
+    }
+    if (negative)
+        return static_cast<int32_t>(-static_cast<int64_t>(magnitude));
+    if (magnitude > 2147483647ull)
+        return std::nullopt;
+    return static_cast<int32_t>(magnitude);
+}
+
+int32_t commandLineInt(QStringView text)
+{
+    return parseIntText(text, HexPrefixes::DollarOrLower0x).value_or(0);
+}
+
+} // namespace ps

@@ -1,0 +1,35 @@
+#include "SystemServices.h"
+
+#include <QLocale>
+
+namespace ps {
+
+uint16_t languageIdFromLocaleName(const QString& localeName)
+{
+    // Drop the encoding and modifier ("zh_CN.UTF-8@pinyin") before QLocale reads the name.
+    QString name = localeName;
+    name.truncate(name.indexOf(u'.') >= 0 ? name.indexOf(u'.') : name.size());
+    name.truncate(name.indexOf(u'@') >= 0 ? name.indexOf(u'@') : name.size());
+    if (name.isEmpty() || name == u"C" || name == u"POSIX")
+        return 0x0409;
+    const QLocale locale(name);
+    if (locale.language() == QLocale::Japanese)
+        return 0x0411;
+    if (locale.language() != QLocale::Chinese)
+        return 0x0409;
+    switch (locale.territory()) {
+    case QLocale::Singapore:
+        return 0x1004;
+    case QLocale::Taiwan:
+        return 0x0404;
+    case QLocale::HongKong:
+        return 0x0C04;
+    case QLocale::Macau:
+        return 0x1404;
+    default:
+        break;
+    }
+    return locale.script() == QLocale::TraditionalChineseScript ? 0x0404 : 0x0804;
+}
+
+} // namespace ps

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace ps {
+
+// Base services of the operating system that the program's logic needs.
+class SystemServices {
+public:
+    virtual ~SystemServices() = default;
+
+    // The system's default language as a Windows language identifier (0x0409 English,
+    // 0x0411 Japanese, 0x0804 Chinese PRC, ...).
+    virtual uint16_t defaultLanguageId() const = 0;
+};
+
+// The Windows language identifier of a locale name such as "ja_JP.UTF-8" or "zh-Hant-TW".
+uint16_t languageIdFromLocaleName(const QString& localeName);
+
+} // namespace ps

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "../SystemServices.h"
+
+namespace ps {
+
+// Base services of a Linux desktop.
+class LinuxSystemServices : public SystemServices {
+public:
+    // From LC_ALL, LC_MESSAGES or LANG, the first that is set, as the C library reads them.
+    uint16_t defaultLanguageId() const override;
+};
+
+} // namespace ps

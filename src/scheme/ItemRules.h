@@ -1,0 +1,28 @@
+#pragma once
+
+#include "SettingItem.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace ps {
+
+// A SERIAL rule may not yield more values than this; a larger series is refused.
+inline constexpr int64_t kMaxSerialRuleValues = 65536;
+
+// Splits a rule text into its entries: "\r" (the two characters) and commas separate entries,
+// a double-quoted entry may hold commas, blanks and tabs inside an entry are kept (protected
+// as "^" and "`" until the entry is restored).
+QStringList SplitRuleEntries(const QString& ruleText);
+
+// Turns the protection marks back into blanks and tabs and trims both ends.
+QString RestoreRuleText(QStringView text);
+
+// Fills the item's RuleValues and nRuleValueCount from its RuleType and RuleString.
+// ENUM entries that are not numbers and SERIAL rules with fewer than four entries are
+// reported by message box and parsed on. A SERIAL rule that cannot produce values (a
+// required key missing or not a number, Step 0, or too many values) returns false with the
+// reason in *error and leaves the item's values unchanged.
+bool ParseItemRule(TSettingItem& item, QString* error = nullptr);
+
+} // namespace ps

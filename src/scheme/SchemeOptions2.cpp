@@ -1,0 +1,301 @@
+#include "SchemeOptions2.h"
+
+#include "ItemRules.h"
+#include "app/MessageTable.h"
+#include "comm/CommandFrames.h"
+#include "platform/IniFile.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+namespace ps {
+
+namespace {
+
+// A date and time in the user's locale format: the short date, then the time with or without
+// seconds, or the date alone.
+std::optional<QDateTime> localeDateTime(const QString& text)
+{
+    const QLocale locale;
+    QString longTime = locale.timeFormat(QLocale::LongFormat);
+    longTime.remove(QStringLiteral(" t")); // the time-zone name is never written
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    for (const QString& format : {shortDate + u' ' + longTime,
+                                  shortDate + u' ' + locale.timeFormat(QLocale::ShortFormat),
+                                  shortDate}) {
+        const QDateTime moment = locale.toDateTime(text, format);
+        if (moment.isValid())
+            return moment;
+    }
+    return std::nullopt;
+}
+
+void readButtonKeys(const IniFile& ini, const QString& section, const QString& tail,
+                    TSettingItem& item)
+{
+    item.Name = ini.readString(section, u"Name", {});
+    item.Icon = ini.readString(section, u"Icon", {});
+    item.Title = ini.readString(section, QStringLiteral("Title") + tail, {});
+    item.Note = ini.readString(section, QStringLiteral("Note") + tail, {});
+}
+
+struct ListLayout {
+    const char* listSection;
+    const char* itemPrefix;
+    ArrSettingItems TSchemeOptions2::*list;
+    bool maintenance;
+};
+
+} // namespace
+
+bool TSchemeOptions2::LoadFromFile(const QString& FileName, QString* error)
+{
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+        return true;
+    const auto ini = IniFile::fromFile(FileName, error);
+    if (!ini)
+        return false;
+    LoadDriverSettings(&*ini);
+    return true;
+}
+
+bool TSchemeOptions2::LoadPrinterMenu(const QString& FileName, QString* error)
+{
+    if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
+        return true;
+    const auto ini = IniFile::fromFile(FileName, error);
+    if (!ini)
+        return false;
+    return LoadSettings(&*ini, error);
+}
+
+void TSchemeOptions2::LoadDriverSettings(const IniFile* Ini)
+{
+    if (!Ini)
+        return;
+    const IniFile& ini = *Ini;
+    m_strLangStrTail = LanguageTail(QStringLiteral("."));
+    const QString g = QStringLiteral("GlobalSettings");
+    auto str = [&](const char16_t* key, const char16_t* fallback) {
+        return ini.readString(g, QStringView(key), QString::fromUtf16(fallback));
+    };
+    auto num = [&](const char16_t* key, int32_t fallback) {
+        return ini.readInteger(g, QStringView(key), fallback);
+    };
+    auto flag = [&](const char16_t* key, bool fallback) {
+        return ini.readBool(g, QStringView(key), fallback);
+    };
+    TTagSections& s = m_Sections;
+    s.PrinterName = str(u"PrinterName", u"Veltrani Printer");
+    s.MenuVersion = num(u"MenuVersion", 0);
+    s.nSectionCount = uint32_t(num(u"SectionCount", 0));
+    s.EnterInstruction = str(u"EnterInstruction", u"1B 1D 1E 05 01 1B 1D 1F");
+    s.SaveInstruction = str(u"SaveInstruction", u"1B 1D 1E 05 02 1B 1D 1F");
+    s.InstructionTail = str(u"InstructionTail", u"1B 1D 1F");
+    s.InstructionGetValueClass = str(u"GetInstructionClass", u"1B 1D 1E 05 03");
+    s.AffirmReadDisable = flag(u"AffirmReadDisable", false);
+    s.ReadOnLastFail = num(u"ReadOnLastFail", 1);
+    s.TimeOutItem = num(u"TimeOutItem", 3000);
+    s.TimeOutPage = num(u"TimeOutPage", 3500);
+    s.WriteReadDelay = uint32_t(num(u"WriteReadDelay", 0));
+    s.ReadMenuDelay = uint32_t(num(u"ReadMenuDelay", 1000));
+    s.SleepBeforeRead = uint32_t(num(u"SleepBeforeRead", 30));
+    s.ClearBeforeReadMenu = flag(u"ClearBeforeReadMenu", true);
+    s.MultiReadRetry = flag(u"MultiReadRetry", false);
+    s.CleanSleeptime = uint32_t(num(u"CleanSleeptime", 150));
+    s.DeepcleanSleeptime = uint32_t(num(u"DeepcleanSleeptime", 400));
+    s.RollercleanTime = uint32_t(num(u"RollercleanTime", 150));
+    s.ChangeHeadTime = uint32_t(num(u"ChangeHeadTime", 1200));
+    s.ChangeBoxTime = uint32_t(num(u"ChangeBoxTime", 500));
+    s.DeepcleanIntervaltime = uint32_t(num(u"DeepcleanIntervaltime", 12));
+    s.LastDeepcleantime = localeDateTime(str(u"LastDeepcleantime", u""))
+                              .value_or(QDateTime::currentDateTime());
+    s.NewPrinterSleeptime = uint32_t(num(u"NewPrinterSleeptime", 200));
+    s.DriverVersion = str(u"DriverVersion", u"1.0.0.1");
+    s.WebAddress = str(u"WebAddress", u"https://www.veltrani.example/support");
+    s.SettingCommand = str(u"SettingCommand", u"3C10");
+    s.PrinterType = str(u"PrinterType", u"4");
+    s.LenBM = num(u"LenBM", 0);
+    s.LenLock = num(u"LenLock", 279);
+    s.ReturnPrefix = HexStrToAnsi(str(u"ReturnPrefix", u"1B 1D 1E 05 03"), false);
+
+    TSettingItem& index = m_IndexItems[100];
+    readButtonKeys(ini, QStringLiteral("BaseItemME"), m_strLangStrTail, index);
+    const QString a = QStringLiteral("AdjustSetting");
+    index.Name = ini.readString(a, u"Name", {});
+    index.Title = ini.readString(a, QStringLiteral("Title") + m_strLangStrTail, {});
+    index.Note = ini.readString(a, QStringLiteral("Note") + m_strLangStrTail, {});
+    index.RuleCount = ini.readInteger(a, u"RuleCount", 3);
+    index.RuleString = ini.readString(a, QStringLiteral("Rule") + m_strLangStrTail, {});
+    index.GetInstruction = ini.readString(a, u"GetInstruction", {});
+    index.SetInstruction = ini.readString(a, u"SetInstruction", {});
+    index.SelectItem = ini.readString(a, u"SelectItem", {});
+    index.SelectItemCount = ini.readInteger(a, u"SelectItemCount", 5);
+    index.ValueMin = ini.readInteger(a, u"ValueMin", -30);
+    index.ValueMax = ini.readInteger(a, u"ValueMax", 30);
+}
+
+bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
+{
+    if (!Ini)
+        return true;
+    const IniFile& ini = *Ini;
+    const QString tail = LanguageTail(QStringLiteral("."));
+
+    static const ListLayout layouts[] = {
+        {"BaseSection", "BaseItem", &TSchemeOptions2::m_BaseItems, false},
+        {"AdvanceSection", "AdvanceItem", &TSchemeOptions2::m_AdvanceItems, false},
+        {"MaintenanceSection", "MaintenanceItem", &TSchemeOptions2::m_Maintenance, true},
+        {"SubGroup01", "SubGroup01Item", &TSchemeOptions2::m_CustomItems, false},
+        {"SubGroup02", "SubGroup02Item", &TSchemeOptions2::m_CustomItems2, false},
+        {"SubGroup64", "SubGroup64Item", &TSchemeOptions2::m_CustomItems64, false},
+    };
+    // Every list is read before any is replaced, so a malformed file leaves the model whole.
+    std::array<ArrSettingItems, std::size(layouts)> lists;
+    for (size_t l = 0; l < std::size(layouts); ++l) {
+        const ListLayout& layout = layouts[l];
+        const QString listSection = QLatin1String(layout.listSection);
+        const int32_t count = ini.readInteger(listSection, u"ItemCount", 0);
+        if (count < 0 || count > kMaxItemsPerList) {
+            if (error)
+                *error = QStringLiteral("[%1] ItemCount=%2 is not a number of items (0 to %3).")
+                             .arg(listSection)
+                             .arg(count)
+                             .arg(kMaxItemsPerList);
+            return false;
+        }
+        ArrSettingItems& items = lists[l];
+        items.resize(size_t(count));
+        for (int32_t n = 1; n <= count; ++n) {
+            const QString s = QLatin1String(layout.itemPrefix) +
+                              QString::number(n).rightJustified(2, u'0');
+            TSettingItem& item = items[size_t(n - 1)];
+            item.TaskIndex = ini.readInteger(s, u"TaskIndex", 0);
+            item.Name = ini.readString(s, u"Name", {});
+            item.Icon = ini.readString(s, u"Icon", {});
+            item.Title = ini.readString(s, QStringLiteral("Title") + tail, {});
+            item.Note = ini.readString(s, QStringLiteral("Note") + tail, {});
+            if (layout.maintenance)
+                item.Explain = ini.readString(s, QStringLiteral("Explain") + tail, {});
+            item.GetInstruction = ini.readString(s, u"GetInstruction", {});
+            item.SetInstruction = ini.readString(s, u"SetInstruction", {});
+            item.nParameterByte = uint32_t(ini.readInteger(s, u"ParameterCount", 1));
+            item.RuleType = ini.readString(s, u"RuleType", {});
+            item.RuleString = ini.readString(s, QStringLiteral("Rule") + tail, {});
+            item.ValueDefault = ini.readInteger(s, u"Default", 0);
+            item.iSubGroup = ini.readInteger(s, u"SubGroup", 0);
+            item.ValueCurrent = item.ValueDefault;
+            QString why;
+            if (!ParseItemRule(item, &why)) {
+                if (error)
+                    *error = QStringLiteral("[%1] %2").arg(s, why);
+                return false;
+            }
+        }
+    }
+
+    m_strLangStrTail = tail;
+    readButtonKeys(ini, QStringLiteral("BaseItem00"), tail, m_IndexItems[0]);
+    readButtonKeys(ini, QStringLiteral("BaseItem99"), tail, m_IndexItems[99]);
+    for (size_t l = 0; l < std::size(layouts); ++l)
+        this->*(layouts[l].list) = std::move(lists[l]);
+    return true;
+}
+
+const ArrSettingItems* TSchemeOptions2::listOfPage(uint8_t page) const
+{
+    switch (page) {
+    case 0:
+        return &m_AdvanceItems;
+    case 1:
+    case 100:
+    case 101:
+        return &m_BaseItems;
+    case 99:
+        return &m_Maintenance;
+    case 128:
+        return &m_CustomItems;
+    case 129:
+        return &m_CustomItems2;
+    case 191:
+        return &m_CustomItems64;
+    default:
+        return nullptr;
+    }
+}
+
+ArrSettingItems* TSchemeOptions2::listOfPage(uint8_t page)
+{
+    return const_cast<ArrSettingItems*>(std::as_const(*this).listOfPage(page));
+}
+
+void TSchemeOptions2::GetIndexItem(uint8_t page, TSettingItem& item) const
+{
+    item = page < m_IndexItems.size() ? m_IndexItems[page] : TSettingItem{};
+}
+
+bool TSchemeOptions2::GetItem(uint8_t page, int32_t index, TSettingItem& item) const
+{
+    const ArrSettingItems* list = listOfPage(page);
+    if (!list || index < 0 || size_t(index) >= list->size())
+        return false;
+    item = (*list)[size_t(index)];
+    return true;
+}
+
+int32_t TSchemeOptions2::GetItemLength(uint8_t page) const
+{
+    const ArrSettingItems* list = listOfPage(page);
+    return list ? int32_t(list->size()) : 0;
+}
+
+void TSchemeOptions2::SetItem_ValueCurrent(uint8_t page, int32_t index, int32_t value)
+{
+    ArrSettingItems* list = listOfPage(page);
+    if (list && index >= 0 && size_t(index) < list->size())
+        (*list)[size_t(index)].ValueCurrent = value;
+}
+
+void TSchemeOptions2::GetTitleFromValue(uint8_t page, int32_t index, QString& title,
+                                        int32_t value) const
+{
+    title.clear();
+    const ArrSettingItems* list = listOfPage(page);
+    if (!list || index < 0 || size_t(index) >= list->size())
+        return;
+    const TSettingItem& item = (*list)[size_t(index)];
+    const TTagItemRuleValues& rule = item.RuleValues;
+    const qsizetype count = qMin(qsizetype(item.nRuleValueCount), rule.RuleValue.size());
+    switch (item.nParameterByte) {
+    case 1:
+    case 2:
+        for (qsizetype i = 0; i < count; ++i)
+            if (rule.RuleValue[i] == value)
+                title = rule.RuleTitle.value(i);
+        return;
+    case 3: {
+        QStringList set;
+        const qsizetype n = qMin<qsizetype>(item.nRuleValueCount, 24);
+        for (qsizetype k = 1; k <= n; ++k)
+            if (uint32_t(value) & (1u << (24 - k)))
+                set.append(QString::number(k));
+        title = set.isEmpty() ? MessageTable.NO : set.join(QStringLiteral(", "));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+QByteArray TSchemeOptions2::HexString2AnsiString(const QString& strHexString,
+                                                 bool bVisibleConv) const
+{
+    return HexStrToAnsi(strHexString, bVisibleConv);
+}
+
+int32_t TSchemeOptions2::FindMem(QByteArrayView pSub, QByteArrayView pMem) const
+{
+    return ps::FindMem(pSub, pMem);
+}
+
+} // namespace ps

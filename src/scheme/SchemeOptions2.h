@@ -1,0 +1,65 @@
+#pragma once
+
+#include "SettingItem.h"
+#include "TagSections.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace ps {
+
+class IniFile;
+
+// The scheme model: the global parameters of a printer's scheme and its item lists, page by
+// page. Page 0 holds the advanced items, pages 1, 100 and 101 the base items, 99 the
+// maintenance items, 128, 129 and 191 the sub-groups 1, 2 and 64.
+class TSchemeOptions2 {
+public:
+    // A list may hold at most this many items; a larger ItemCount is refused.
+    static constexpr int32_t kMaxItemsPerList = 10000;
+
+    // Reads GlobalSettings, BaseItemME and AdjustSetting when the file exists. False, with the
+    // reason in *error, only when an existing file cannot be read.
+    bool LoadFromFile(const QString& FileName, QString* error = nullptr);
+    // Reads the item lists when the file exists. False, with the reason in *error, when an
+    // existing file cannot be read or its lists are malformed; the lists then stay as they
+    // were.
+    bool LoadPrinterMenu(const QString& FileName, QString* error = nullptr);
+
+    void LoadDriverSettings(const IniFile* Ini);
+    bool LoadSettings(const IniFile* Ini, QString* error = nullptr);
+
+    const TTagSections& GlobalInfos() const { return m_Sections; }
+    void SetAffirmReadDisableStatus(bool bStatus) { m_Sections.AffirmReadDisable = bStatus; }
+
+    void GetIndexItem(uint8_t page, TSettingItem& item) const;
+    // Copies the item when the index is inside the page's list; otherwise leaves it unchanged
+    // and returns false.
+    bool GetItem(uint8_t page, int32_t index, TSettingItem& item) const;
+    int32_t GetItemLength(uint8_t page) const;
+    void SetItem_ValueCurrent(uint8_t page, int32_t index, int32_t value);
+
+    // The title of a value of an item, or an empty title.
+    void GetTitleFromValue(uint8_t page, int32_t index, QString& title, int32_t value) const;
+
+    // Lenient hex conversion of an instruction string.
+    QByteArray HexString2AnsiString(const QString& strHexString, bool bVisibleConv) const;
+    int32_t FindMem(QByteArrayView pSub, QByteArrayView pMem) const;
+
+private:
+    const ArrSettingItems* listOfPage(uint8_t page) const;
+    ArrSettingItems* listOfPage(uint8_t page);
+
+    TTagSections m_Sections;
+    QString m_strLangStrTail;
+    std::array<TSettingItem, 192> m_IndexItems;
+    ArrSettingItems m_BaseItems;
+    ArrSettingItems m_AdvanceItems;
+    ArrSettingItems m_Maintenance;
+    ArrSettingItems m_CustomItems;
+    ArrSettingItems m_CustomItems2;
+    ArrSettingItems m_CustomItems64;
+};
+
+} // namespace ps

@@ -1,0 +1,137 @@
+#include "platform/IniFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace ps {
+namespace {
+
+// One text that exercises every reading rule, and a table of lookups on it.
+const char* const kText = "stray=before any section\r\n"
+                          "[Main]\r\n"
+                          "Plain=value\r\n"
+                          "  Padded \t=\t  spaced value  \r\n"
+                          "Empty=\r\n"
+                          "First=one\r\n"
+                          "FIRST=two\r\n"
+                          "Inner=a = b\r\n"
+                          "; Comment=hidden\r\n"
+                          "no equals sign here\r\n"
+                          "=no key\r\n"
+                          "Quoted=\"in quotes\"\r\n"
+                          "Single='single'\r\n"
+                          "Half=\"open only\r\n"
+                          "Mixed=\"a'\r\n"
+                          "QuotedBlanks=\"  kept  \"\r\n"
+                          "[ Spaced Section ]\n"
+                          "Key=lf line\n"
+                          "[Trailing]junk after bracket\r"
+                          "Key=cr line\r"
+                          "[Main]\r\n"
+                          "Plain=second section of the same name\r\n"
+                          "Later=only in the repeat\r\n"
+                          "[Unclosed\r\n"
+                          "InUnclosed=still in the repeated section\r\n"
+                          "[Last]\r\n"
+                          "NoNewline=end";
+
+struct Lookup {
+    const char16_t* section;
+    const char16_t* key;
+    std::optional<QString> expected;
+};
+
+class IniLookupTest : public testing::TestWithParam<Lookup> {};
+
+TEST_P(IniLookupTest, FindsTheValue)
+{
+    static const IniFile ini = IniFile::fromBytes(QByteArray(kText));
+    const Lookup& c = GetParam();
+    EXPECT_EQ(ini.value(QStringView(c.section), QStringView(c.key)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, IniLookupTest,
+    testing::Values(Lookup{u"Main", u"Plain", u"value"_qs}, Lookup{u"MAIN", u"plain", u"value"_qs},
+                    Lookup{u"Main", u"Padded", u"spaced value"_qs},
+                    Lookup{u"Main", u"Empty", u""_qs}, Lookup{u"Main", u"Missing", std::nullopt},
+                    Lookup{u"Main", u"First", u"one"_qs}, Lookup{u"Main", u"Inner", u"a = b"_qs},
+                    Lookup{u"Main", u"; Comment", std::nullopt},
+                    Lookup{u"Main", u"no equals sign here", std::nullopt},
+                    Lookup{u"Main", u"", std::nullopt}, Lookup{u"", u"stray", std::nullopt},
+                    Lookup{u"Main", u"Quoted", u"in quotes"_qs},
+                    Lookup{u"Main", u"Single", u"single"_qs},
+                    Lookup{u"Main", u"Half", u"\"open only"_qs},
+                    Lookup{u"Main", u"Mixed", u"\"a'"_qs},
+                    Lookup{u"Main", u"QuotedBlanks", u"  kept  "_qs},
+                    Lookup{u"Spaced Section", u"Key", u"lf line"_qs},
+                    Lookup{u"Trailing", u"Key", u"cr line"_qs},
+                    Lookup{u"Main", u"Later", std::nullopt},
+                    Lookup{u"Unclosed", u"InUnclosed", std::nullopt},
+                    Lookup{u"Last", u"NoNewline", u"end"_qs}));
+
+TEST(IniFile, RepeatedSectionsCountOnce)
+{
+    const IniFile ini = IniFile::fromBytes(QByteArray(kText));
+    EXPECT_EQ(ini.sectionNames(),
+              QStringList({"Main", "Spaced Section", "Trailing", "Last"}));
+}
+
+TEST(IniFile, CutsValuesTo2047Characters)
+{
+    const QString longValue(3000, u'x');
+    const IniFile ini = IniFile::fromBytes(("[S]\nK=" + longValue).toUtf8());
+    EXPECT_EQ(ini.value(u"S", u"K")->size(), 2047);
+}
+
+TEST(IniFile, ReadsUtf16WithByteOrderMark)
+{
+    const QByteArray bytes = test::utf16le(u"[Infos]\r\nHintTitle.JP = 情報\r\n"_qs);
+    EXPECT_EQ(IniFile::fromBytes(bytes).value(u"infos", u"hinttitle.jp"), u"情報"_qs);
+    // Cut in the middle of a character: the half character is dropped, the rest is read.
+    const IniFile cut = IniFile::fromBytes(bytes.first(bytes.size() - 5));
+    EXPECT_EQ(cut.value(u"Infos", u"HintTitle.JP"), u"情"_qs);
+}
+
+TEST(IniFile, SkipsAUtf8ByteOrderMark)
+{
+    EXPECT_EQ(IniFile::fromBytes("\xEF\xBB\xBF[S]\nK=v").value(u"S", u"K"), u"v"_qs);
+}
+
+TEST(IniFile, ReadsIntegersAndBooleans)
+{
+    const IniFile ini = IniFile::fromBytes("[G]\nHex=0x800\nUpper=0X10\nDollar=$10\nBad=abc\n"
+                                           "Empty=\nNeg=-5\nZero=0\nTwo=2\n");
+    const struct {
+        const char16_t* key;
+        int32_t expected;
+    } cases[] = {{u"Hex", 2048}, {u"Upper", 16}, {u"Dollar", 16}, {u"Bad", 3500},
+                 {u"Empty", 3500}, {u"Missing", 3500}, {u"Neg", -5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.readInteger(u"G", QStringView(c.key), 3500), c.expected)
+            << QString::fromUtf16(c.key).toStdString();
+    EXPECT_FALSE(ini.readBool(u"G", u"Zero", true));
+    EXPECT_TRUE(ini.readBool(u"G", u"Two", false));
+    EXPECT_TRUE(ini.readBool(u"G", u"Bad", true));
+    EXPECT_FALSE(ini.readBool(u"G", u"Missing", false));
+}
+
+TEST(IniFile, MissingFileGivesNothing)
+{
+    QString error;
+    EXPECT_FALSE(IniFile::fromFile(u"/nonexistent/dir/file.ini"_qs, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, ToleratesBinaryGarbage)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 131 + 7) & 0xFF));
+    const IniFile ini = IniFile::fromBytes(garbage);
+    EXPECT_FALSE(ini.value(u"S", u"K").has_value());
+    EXPECT_FALSE(IniFile::fromBytes("\xFF\xFE[").hasSection(u"x"));
+}
+
+} // namespace
+} // namespace ps

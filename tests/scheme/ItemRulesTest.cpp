@@ -1,0 +1,144 @@
+#include "scheme/ItemRules.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace ps {
+namespace {
+
+TSettingItem ruleItem(const QString& type, const QString& rule)
+{
+    TSettingItem item;
+    item.Title = u"Font"_qs;
+    item.RuleType = type;
+    item.RuleString = rule;
+    return item;
+}
+
+struct RuleCase {
+    const char16_t* type;
+    const char16_t* rule;
+    QList<int32_t> values;
+    QStringList titles;
+    int messageBoxes;
+};
+
+class ParseItemRuleTest : public testing::TestWithParam<RuleCase> {};
+
+TEST_P(ParseItemRuleTest, GivesValuesAndTitles)
+{
+    test::TestPlatform platform;
+    const RuleCase& c = GetParam();
+    TSettingItem item = ruleItem(QString::fromUtf16(c.type), QString::fromUtf16(c.rule));
+    QString error;
+    ASSERT_TRUE(ParseItemRule(item, &error)) << error.toStdString();
+    EXPECT_EQ(item.RuleValues.RuleValue, c.values);
+    EXPECT_EQ(item.RuleValues.RuleTitle, c.titles);
+    EXPECT_EQ(item.nRuleValueCount, uint32_t(c.values.size()));
+    EXPECT_EQ(platform.ui().boxes.size(), c.messageBoxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ParseItemRuleTest,
+    testing::Values(
+        RuleCase{u"ENUM", u"0=Off\\r1=On", {0, 1}, {"Off", "On"}, 0},
+        RuleCase{u"enum", u"0=Off,1=On", {0, 1}, {"Off", "On"}, 0},
+        RuleCase{u"ENUM", u"2=A=B", {2}, {"A=B"}, 0},
+        RuleCase{u"ENUM", u"x=Off\\r1=On", {0, 1}, {"Off", "On"}, 1},
+        RuleCase{u"ENUM", u"  1=  Big \t Font  \\r $10 = Hex", {1, 16}, {"Big \t Font", "Hex"}, 0},
+        RuleCase{u"ENUM", u"\"1=a, \"\"b\"\"\",2=c", {1, 2}, {"a, \"b\"", "c"}, 0},
+        RuleCase{u"ENUM", u"0=Off,", {0, 0}, {"Off", ""}, 1},
+        RuleCase{u"ENUM", u"0=Off\\r\\r1=On\\r", {0, 1}, {"Off", "On"}, 0},
+        RuleCase{u"ENUM", u"0=^caret`grave", {0}, {"caret\tgrave"}, 0},
+        RuleCase{u"SERIAL", u"Min=5\\rMax=1\\rStep=-2\\rDisplayAdd=0", {1, 3, 5}, {"1", "3", "5"}, 0},
+        RuleCase{u"Serial", u"Min=0,Max=3,Step=2,DisplayAdd=10,Title= mm", {0, 2},
+                 {"10 mm", "12 mm"}, 0},
+        RuleCase{u"SERIAL", u"Min=0\\rMax=4\\rStep=2\\rDisplayAdd=1\\rmmMultiply=0.125\\rTitle= dots",
+                 {0, 2, 4},
+                 {"1 dots\t ( 0.00mm )", "3 dots\t ( 0.25mm )", "5 dots\t ( 0.50mm )"}, 0},
+        RuleCase{u"SERIAL", u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=0.0005", {1, 2},
+                 {"1", "2"}, 0},
+        RuleCase{u"SERIAL", u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=-0.01", {1, 2},
+                 {"1\t ( -0.01mm )", "2\t ( -0.02mm )"}, 0},
+        RuleCase{u"SERIAL", u"min=$A,MAX=0xC,step=1,displayadd=-10", {10, 11, 12},
+                 {"0", "1", "2"}, 0}));
+
+// A SERIAL rule with too few entries is reported and parsed on; what it lacks then stops it.
+TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)
+{
+    const struct {
+        const char16_t* rule;
+        const char* reason;
+        int boxes;
+    } cases[] = {
+        {u"Min=1,Max=3,Step=1", "DisplayAdd", 1},
+        {u"Min =1,Max=3,Step=1,DisplayAdd=0", "Min", 0},
+        {u"Min=a,Max=3,Step=1,DisplayAdd=0", "Min is not an integer", 0},
+        {u"Min=1,Max=3,Step=0,DisplayAdd=0", "Step is 0", 0},
+        {u"Min=-2147483648,Max=2147483647,Step=1,DisplayAdd=0", "more than 65536", 0},
+    };
+    for (const auto& c : cases) {
+        test::TestPlatform platform;
+        TSettingItem item = ruleItem(u"SERIAL"_qs, QString::fromUtf16(c.rule));
+        item.nRuleValueCount = 7;
+        QString error;
+        EXPECT_FALSE(ParseItemRule(item, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_EQ(item.nRuleValueCount, 7u);
+        EXPECT_EQ(platform.ui().boxes.size(), c.boxes);
+    }
+}
+
+TEST(ParseItemRule, RuleParseMessagesNameTheItemAndEntry)
+{
+    test::TestPlatform platform;
+    TSettingItem item = ruleItem(u"ENUM"_qs, u"0=Off\\r1=On\\rbad=Broken"_qs);
+    ParseItemRule(item);
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    const auto& box = platform.ui().boxes.front();
+    EXPECT_EQ(box.caption, u"Rule parse error"_qs);
+    EXPECT_EQ(box.icon, MessageIcon::Error);
+    EXPECT_EQ(box.text, u"while parseing Enum rule\"Font\"(2)Exception !"_qs);
+
+    TSettingItem serial = ruleItem(u"SERIAL"_qs, u"Min=0"_qs);
+    ParseItemRule(serial);
+    ASSERT_EQ(platform.ui().boxes.size(), 2);
+    EXPECT_EQ(platform.ui().boxes.back().text,
+              u"while parseing Serial rule\"Font\"Exception !\r\nMay be leak to write a key word"_qs);
+}
+
+TEST(ParseItemRule, OtherRuleTypesGiveNoValuesAndKeepTheCount)
+{
+    test::TestPlatform platform;
+    for (const char16_t* type : {u"", u"LIST", u"ENUMS"}) {
+        TSettingItem item = ruleItem(QString::fromUtf16(type), u"0=Off"_qs);
+        item.nRuleValueCount = 3;
+        EXPECT_TRUE(ParseItemRule(item));
+        EXPECT_TRUE(item.RuleValues.RuleValue.isEmpty());
+        EXPECT_EQ(item.nRuleValueCount, 3u);
+    }
+}
+
+TEST(ParseItemRule, MillimetreNotesFollowTheUsersLocale)
+{
+    test::TestPlatform platform;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TSettingItem item =
+        ruleItem(u"SERIAL"_qs, u"Min=1,Max=1,Step=1,DisplayAdd=0,\"mmMultiply=0,25\""_qs);
+    EXPECT_TRUE(ParseItemRule(item));
+    QLocale::setDefault(previous);
+    EXPECT_EQ(item.RuleValues.RuleTitle, QStringList{u"1\t ( 0,25mm )"_qs});
+}
+
+TEST(SplitRuleEntries, IsLinearOnLongRules)
+{
+    QString rule;
+    for (int i = 0; i < 100000; ++i)
+        rule += QString::number(i) + QStringLiteral("=v,");
+    const QStringList entries = SplitRuleEntries(rule);
+    EXPECT_EQ(entries.size(), 100001);
+}
+
+} // namespace
+} // namespace ps

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/MessageTable.h"
+#include "platform/Platform.h"
+#include "platform/RecordingUiServices.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace ps::test {
+
+// A system whose default language is fixed by the test.
+class FixedLanguageSystem : public SystemServices {
+public:
+    explicit FixedLanguageSystem(uint16_t langId) : m_langId(langId) {}
+    uint16_t defaultLanguageId() const override { return m_langId; }
+
+private:
+    uint16_t m_langId;
+};
+
+// Installs a recording UI and a system of the given language, and fills the message table in
+// that language, for the lifetime of a test.
+class TestPlatform {
+public:
+    explicit TestPlatform(uint16_t langId = 0x0409);
+    RecordingUiServices& ui() { return *m_ui; }
+
+private:
+    RecordingUiServices* m_ui;
+    ScopedUi m_scopedUi;
+    ScopedSystem m_scopedSystem;
+};
+
+// Writes bytes to a file in a temporary folder and returns its path.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
+// UTF-16LE with byte-order mark, as Windows programs write INI files.
+QByteArray utf16le(const QString& text);
+
+} // namespace ps::test
