@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+namespace ps::fuzz {
+
+// Message boxes go nowhere while fuzzing.
+class SilentUi : public UiServices {
+public:
+    MessageAnswer messageBox(const QString&, const QString&, MessageIcon,
+                             MessageButtons buttons) override
+    {
+        return defaultAnswer(buttons);
+    }
+    void processMessages() override {}
+};
+
+inline void installSilentUi()
+{
+    static const bool once = [] {
+        Platform::setUi(std::make_unique<SilentUi>());
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace ps::fuzz

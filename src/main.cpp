@@ -1,0 +1,96 @@
+// printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
+#include "app/MessageTable.h"
+#include "platform/IniFile.h"
+#include "platform/Resources.h"
+#include "scheme/SchemeOptions2.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const char kUsage[] =
+    "Usage: printer-settings [PRINTER [PAGE [ITEM]]]\n"
+    "       printer-settings --show-scheme [FILE]\n"
+    "       printer-settings --help | --version\n"
+    "\n"
+    "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
+    "                        language, with each item's factory value; without FILE, the\n"
+    "                        built-in demo printer's scheme.\n";
+
+const char kDemoScheme[] = "VD-240_Settings.Dat";
+
+int showScheme(const QString& path, QTextStream& out, QTextStream& err)
+{
+    ps::IniFile ini;
+    if (path.isEmpty()) {
+        ini = ps::IniFile::fromBytes(ps::Resources::find(QLatin1String(kDemoScheme)).value_or(""));
+    } else {
+        QString error;
+        const auto file = ps::IniFile::fromFile(path, &error);
+        if (!file) {
+            err << "printer-settings: cannot read " << path << ": " << error << "\n";
+            return 1;
+        }
+        ini = *file;
+    }
+    ps::TSchemeOptions2 scheme;
+    scheme.LoadDriverSettings(&ini);
+    QString error;
+    if (!scheme.LoadSettings(&ini, &error)) {
+        err << "printer-settings: the scheme's item lists are malformed: " << error << "\n";
+        return 1;
+    }
+    out << scheme.GlobalInfos().PrinterName << " (" << scheme.GlobalInfos().SettingCommand
+        << ", driver " << scheme.GlobalInfos().DriverVersion << ")\n";
+    for (uint8_t page : {100, 99, 0, 128, 129, 191}) {
+        const int32_t count = scheme.GetItemLength(page);
+        if (count == 0)
+            continue;
+        out << "\nPage " << page << "\n";
+        for (int32_t i = 0; i < count; ++i) {
+            ps::TSettingItem item;
+            scheme.GetItem(page, i, item);
+            QString title;
+            scheme.GetTitleFromValue(page, i, title, item.ValueDefault);
+            out << "  " << qSetFieldWidth(2) << i << qSetFieldWidth(0) << "  " << item.Title;
+            if (!title.isEmpty())
+                out << ": " << title.section(u'\t', 0, 0);
+            out << "\n";
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("printer-settings"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+
+    QString error;
+    if (!ps::LoadMessageTable(QStringLiteral("RESSTRING"), &error)) {
+        err << "printer-settings: " << error << "\n";
+        return 1;
+    }
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.value(0) == u"--help") {
+        out << kUsage;
+        return 0;
+    }
+    if (args.value(0) == u"--version") {
+        out << "printer-settings " << PS_VERSION << "\n";
+        return 0;
+    }
+    if (args.value(0) == u"--show-scheme")
+        return showScheme(args.value(1), out, err);
+
+    err << "printer-settings: the windows and run modes are not available yet; "
+           "try --show-scheme.\n";
+    return 2;
+}
