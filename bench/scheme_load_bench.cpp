@@ -1,5 +1,6 @@
 // Loading the item lists of a scheme: six lists of N items each, from bytes to model.
 #include "platform/IniFile.h"
+#include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
 #include "scheme/SchemeOptions2.h"
 

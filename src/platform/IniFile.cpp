@@ -25,9 +25,12 @@ QStringView trimBlanks(QStringView s)
     return s.sliced(b, e - b);
 }
 
-QString fold(QStringView s)
+// Names are compared without regard to case, one UTF-16 unit at a time.
+char16_t foldUnit(char16_t u)
 {
-    return s.toString().toLower();
+    if (u < 0x80)
+        return (u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u;
+    return QChar(u).toCaseFolded().unicode();
 }
 
 QString decode(QByteArrayView bytes)
@@ -53,11 +56,35 @@ QStringView unquote(QStringView v)
 
 } // namespace
 
+size_t qHash(NoCaseName name, size_t seed) noexcept
+{
+    // Letters of either case hash alike: ASCII letters by their lower-case bit, other
+    // characters by their case folding.
+    size_t h = seed ^ size_t(name.text.size());
+    for (QChar c : name.text) {
+        const char16_t u = c.unicode();
+        h = h * 31 + (u < 0x80 ? (u | 0x20u) : foldUnit(u));
+    }
+    return h;
+}
+
+bool operator==(NoCaseName x, NoCaseName y) noexcept
+{
+    const QStringView a = x.text;
+    const QStringView b = y.text;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && foldUnit(a[i].unicode()) != foldUnit(b[i].unicode()))
+            return false;
+    return true;
+}
+
 IniFile IniFile::fromBytes(QByteArrayView bytes)
 {
     IniFile ini;
-    const QString text = decode(bytes);
-    ini.parse(text);
+    ini.m_text = decode(bytes);
+    ini.parse();
     return ini;
 }
 
@@ -83,8 +110,9 @@ std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error)
     return fromBytes(bytes);
 }
 
-void IniFile::parse(QStringView text)
+void IniFile::parse()
 {
+    const QStringView text = m_text;
     // No current section before the first one and inside a repeated one.
     constexpr qsizetype kNone = -1;
     qsizetype current = kNone;
@@ -105,14 +133,13 @@ void IniFile::parse(QStringView text)
             if (close < 0)
                 continue;
             const QStringView name = trimBlanks(line.sliced(1, close - 1));
-            const QString key = fold(name);
-            if (m_sectionIndex.contains(key)) {
+            if (m_sectionIndex.contains(NoCaseName{name})) {
                 current = kNone;
                 continue;
             }
             current = static_cast<qsizetype>(m_sections.size());
-            m_sectionIndex.insert(key, current);
-            m_sections.push_back(Section{name.toString(), {}});
+            m_sectionIndex.insert(NoCaseName{name}, m_sections.size());
+            m_sections.push_back(Section{name, {}});
             continue;
         }
         if (current == kNone)
@@ -123,21 +150,25 @@ void IniFile::parse(QStringView text)
         const QStringView key = trimBlanks(line.first(eq));
         if (key.isEmpty())
             continue;
-        const QString foldedKey = fold(key);
-        QHash<QString, QString>& values = m_sections[size_t(current)].values;
-        if (values.contains(foldedKey))
-            continue;
         QStringView value = unquote(trimBlanks(line.sliced(eq + 1)));
         if (value.size() > kMaxValueLength)
             value = value.first(kMaxValueLength);
-        values.insert(foldedKey, value.toString());
+        IniValues& values = m_sections[size_t(current)].values;
+        if (!values.contains(NoCaseName{key}))
+            values.insert(NoCaseName{key}, value);
     }
 }
 
 const IniFile::Section* IniFile::findSection(QStringView section) const
 {
-    const auto it = m_sectionIndex.constFind(fold(section));
-    return it == m_sectionIndex.cend() ? nullptr : &m_sections[size_t(*it)];
+    const auto it = m_sectionIndex.constFind(NoCaseName{section});
+    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
+}
+
+IniSection IniFile::section(QStringView name) const
+{
+    const Section* s = findSection(name);
+    return IniSection(s ? &s->values : nullptr);
 }
 
 bool IniFile::hasSection(QStringView section) const
@@ -147,31 +178,56 @@ bool IniFile::hasSection(QStringView section) const
 
 std::optional<QString> IniFile::value(QStringView section, QStringView key) const
 {
-    const Section* s = findSection(section);
-    if (!s)
-        return std::nullopt;
-    const auto it = s->values.constFind(fold(key));
-    if (it == s->values.cend())
-        return std::nullopt;
-    return *it;
+    return this->section(section).value(key);
 }
 
 QString IniFile::readString(QStringView section, QStringView key, const QString& fallback) const
 {
-    return value(section, key).value_or(fallback);
+    return this->section(section).readString(key, fallback);
 }
 
 int32_t IniFile::readInteger(QStringView section, QStringView key, int32_t fallback) const
 {
-    const auto v = value(section, key);
+    return this->section(section).readInteger(key, fallback);
+}
+
+bool IniFile::readBool(QStringView section, QStringView key, bool fallback) const
+{
+    return this->section(section).readBool(key, fallback);
+}
+
+std::optional<QStringView> IniSection::view(QStringView key) const
+{
+    if (!m_values)
+        return std::nullopt;
+    const auto it = m_values->constFind(NoCaseName{key});
+    if (it == m_values->cend())
+        return std::nullopt;
+    return *it;
+}
+
+std::optional<QString> IniSection::value(QStringView key) const
+{
+    const auto v = view(key);
+    return v ? std::optional<QString>(v->toString()) : std::nullopt;
+}
+
+QString IniSection::readString(QStringView key, const QString& fallback) const
+{
+    return value(key).value_or(fallback);
+}
+
+int32_t IniSection::readInteger(QStringView key, int32_t fallback) const
+{
+    const auto v = view(key);
     if (!v)
         return fallback;
     return parseIntText(*v, HexPrefixes::DollarOr0xEitherCase).value_or(fallback);
 }
 
-bool IniFile::readBool(QStringView section, QStringView key, bool fallback) const
+bool IniSection::readBool(QStringView key, bool fallback) const
 {
-    return readInteger(section, key, fallback ? 1 : 0) != 0;
+    return readInteger(key, fallback ? 1 : 0) != 0;
 }
 
 QStringList IniFile::sectionNames() const
@@ -179,7 +235,7 @@ QStringList IniFile::sectionNames() const
     QStringList names;
     names.reserve(static_cast<qsizetype>(m_sections.size()));
     for (const Section& s : m_sections)
-        names.append(s.name);
+        names.append(s.name.toString());
     return names;
 }
 

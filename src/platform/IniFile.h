@@ -3,11 +3,37 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace ps {
+
+// A name compared and hashed without regard to case: a view into the file's text.
+struct NoCaseName {
+    QStringView text;
+    friend bool operator==(NoCaseName a, NoCaseName b) noexcept;
+};
+size_t qHash(NoCaseName name, size_t seed = 0) noexcept;
+using IniValues = QHash<NoCaseName, QStringView>;
+
+// One section of an IniFile, for several lookups in a row; valid while its file lives. A
+// section that does not exist has no keys.
+class IniSection {
+public:
+    bool exists() const { return m_values != nullptr; }
+    std::optional<QString> value(QStringView key) const;
+    QString readString(QStringView key, const QString& fallback) const;
+    int32_t readInteger(QStringView key, int32_t fallback) const;
+    bool readBool(QStringView key, bool fallback) const;
+
+private:
+    friend class IniFile;
+    explicit IniSection(const IniValues* values) : m_values(values) {}
+    std::optional<QStringView> view(QStringView key) const;
+    const IniValues* m_values;
+};
 
 // An INI text read the way the Windows profile functions read it, parsed once.
 //
@@ -34,6 +60,7 @@ public:
     // (then *error says which).
     static std::optional<IniFile> fromFile(const QString& path, QString* error = nullptr);
 
+    IniSection section(QStringView name) const;
     bool hasSection(QStringView section) const;
     // The value of a key that is present (possibly empty), or nothing.
     std::optional<QString> value(QStringView section, QStringView key) const;
@@ -51,14 +78,17 @@ public:
 
 private:
     struct Section {
-        QString name;
-        QHash<QString, QString> values; // key folded to lower case -> value
+        QStringView name;
+        IniValues values;
     };
-    void parse(QStringView text);
+    void parse();
     const Section* findSection(QStringView section) const;
 
+    // Names and values are views into the decoded text, which is never changed (copies of the
+    // file share it).
+    QString m_text;
     std::vector<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> index in m_sections
+    QHash<NoCaseName, size_t> m_sectionIndex;
 };
 
 } // namespace ps

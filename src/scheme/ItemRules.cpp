@@ -5,6 +5,8 @@
 
 #include <QLocale>
 
+#include <charconv>
+
 namespace ps {
 
 namespace {
@@ -32,6 +34,47 @@ std::optional<int32_t> ruleInt(QStringView text)
 {
     return parseIntText(text, HexPrefixes::DollarOrLower0x);
 }
+
+// "%.2f" in the user's locale, without group separators. Locales that write the usual digits
+// take the fast road: the C formatting with the locale's decimal point and minus sign.
+class MillimetreFormat {
+public:
+    MillimetreFormat()
+    {
+        m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        m_plainDigits = m_locale.zeroDigit() == u"0";
+        m_decimalPoint = m_locale.decimalPoint();
+        m_negativeSign = m_locale.negativeSign();
+    }
+    void appendTo(QString& text, double value) const
+    {
+        if (!m_plainDigits) {
+            text += m_locale.toString(value, 'f', 2);
+            return;
+        }
+        char buffer[64];
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+        if (ec != std::errc()) {
+            text += m_locale.toString(value, 'f', 2);
+            return;
+        }
+        for (const char* c = buffer; c != end; ++c) {
+            if (*c == '.')
+                text += m_decimalPoint;
+            else if (*c == '-')
+                text += m_negativeSign;
+            else
+                text += QLatin1Char(*c);
+        }
+    }
+
+private:
+    QLocale m_locale;
+    bool m_plainDigits = true;
+    QString m_decimalPoint;
+    QString m_negativeSign;
+};
 
 void showRuleError(const QString& text)
 {
@@ -102,7 +145,8 @@ bool parseSerial(TSettingItem& item, const QStringList& protectedEntries, QStrin
     }
     auto [min, max, step, displayAdd] = required;
     bool ok = false;
-    const double mmMultiply = QLocale().toDouble(valueOf(u"mmMultiply").value_or(QString()), &ok);
+    const auto mmText = valueOf(u"mmMultiply");
+    const double mmMultiply = mmText ? QLocale().toDouble(*mmText, &ok) : 0.0;
     const QString title = valueOf(u"Title").value_or(QString());
 
     if (max < min)
@@ -117,18 +161,25 @@ bool parseSerial(TSettingItem& item, const QStringList& protectedEntries, QStrin
                         .arg(kMaxSerialRuleValues));
 
     const bool withNote = ok && (mmMultiply > 0.001 || mmMultiply < -0.001);
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const std::optional<MillimetreFormat> millimetres =
+        withNote ? std::optional<MillimetreFormat>(std::in_place) : std::nullopt;
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
     item.RuleValues.RuleTitle = QList<QString>(count);
     qsizetype j = 0;
     for (int64_t v = min; v <= max && j < count; v += step, ++j) {
         item.RuleValues.RuleValue[j] = int32_t(v);
-        QString text = QString::number(v + displayAdd) + title;
-        if (withNote)
-            text += QStringLiteral("\t ( %1mm )").arg(locale.toString(double(v) * mmMultiply, 'f', 2));
-        item.RuleValues.RuleTitle[j] = text;
+        QString& text = item.RuleValues.RuleTitle[j];
+        text.reserve(title.size() + 32);
+        char number[24];
+        const auto end = std::to_chars(number, number + sizeof number, v + displayAdd).ptr;
+        text += QLatin1StringView(number, end - number);
+        text += title;
+        if (millimetres) {
+            text += u"\t ( ";
+            millimetres->appendTo(text, double(v) * mmMultiply);
+            text += u"mm )";
+        }
     }
     return true;
 }
@@ -137,10 +188,14 @@ bool parseSerial(TSettingItem& item, const QStringList& protectedEntries, QStrin
 
 QString RestoreRuleText(QStringView text)
 {
-    QString restored = text.toString();
-    restored.replace(kBlankMark, u' ');
-    restored.replace(kTabMark, u'\t');
-    return trimControls(restored).toString();
+    const QStringView trimmed = trimControls(text);
+    QString restored(trimmed.size(), Qt::Uninitialized);
+    QChar* out = restored.data();
+    for (QChar c : trimmed)
+        *out++ = c == kBlankMark ? QChar(u' ') : c == kTabMark ? QChar(u'\t') : c;
+    // A mark at either end becomes a blank or tab, which is trimmed too.
+    return trimControls(restored).size() == restored.size() ? restored
+                                                            : trimControls(restored).toString();
 }
 
 QStringList SplitRuleEntries(const QString& ruleText)

@@ -16,6 +16,8 @@ namespace {
 // seconds, or the date alone.
 std::optional<QDateTime> localeDateTime(const QString& text)
 {
+    if (text.isEmpty())
+        return std::nullopt;
     const QLocale locale;
     QString longTime = locale.timeFormat(QLocale::LongFormat);
     longTime.remove(QStringLiteral(" t")); // the time-zone name is never written
@@ -30,13 +32,14 @@ std::optional<QDateTime> localeDateTime(const QString& text)
     return std::nullopt;
 }
 
-void readButtonKeys(const IniFile& ini, const QString& section, const QString& tail,
+void readButtonKeys(const IniFile& ini, QStringView section, const QString& tail,
                     TSettingItem& item)
 {
-    item.Name = ini.readString(section, u"Name", {});
-    item.Icon = ini.readString(section, u"Icon", {});
-    item.Title = ini.readString(section, QStringLiteral("Title") + tail, {});
-    item.Note = ini.readString(section, QStringLiteral("Note") + tail, {});
+    const IniSection s = ini.section(section);
+    item.Name = s.readString(u"Name", {});
+    item.Icon = s.readString(u"Icon", {});
+    item.Title = s.readString(QString(QStringLiteral("Title") + tail), {});
+    item.Note = s.readString(QString(QStringLiteral("Note") + tail), {});
 }
 
 struct ListLayout {
@@ -75,15 +78,15 @@ void TSchemeOptions2::LoadDriverSettings(const IniFile* Ini)
         return;
     const IniFile& ini = *Ini;
     m_strLangStrTail = LanguageTail(QStringLiteral("."));
-    const QString g = QStringLiteral("GlobalSettings");
+    const IniSection g = ini.section(u"GlobalSettings");
     auto str = [&](const char16_t* key, const char16_t* fallback) {
-        return ini.readString(g, QStringView(key), QString::fromUtf16(fallback));
+        return g.readString(QStringView(key), QString::fromUtf16(fallback));
     };
     auto num = [&](const char16_t* key, int32_t fallback) {
-        return ini.readInteger(g, QStringView(key), fallback);
+        return g.readInteger(QStringView(key), fallback);
     };
     auto flag = [&](const char16_t* key, bool fallback) {
-        return ini.readBool(g, QStringView(key), fallback);
+        return g.readBool(QStringView(key), fallback);
     };
     TTagSections& s = m_Sections;
     s.PrinterName = str(u"PrinterName", u"Veltrani Printer");
@@ -120,19 +123,19 @@ void TSchemeOptions2::LoadDriverSettings(const IniFile* Ini)
     s.ReturnPrefix = HexStrToAnsi(str(u"ReturnPrefix", u"1B 1D 1E 05 03"), false);
 
     TSettingItem& index = m_IndexItems[100];
-    readButtonKeys(ini, QStringLiteral("BaseItemME"), m_strLangStrTail, index);
-    const QString a = QStringLiteral("AdjustSetting");
-    index.Name = ini.readString(a, u"Name", {});
-    index.Title = ini.readString(a, QStringLiteral("Title") + m_strLangStrTail, {});
-    index.Note = ini.readString(a, QStringLiteral("Note") + m_strLangStrTail, {});
-    index.RuleCount = ini.readInteger(a, u"RuleCount", 3);
-    index.RuleString = ini.readString(a, QStringLiteral("Rule") + m_strLangStrTail, {});
-    index.GetInstruction = ini.readString(a, u"GetInstruction", {});
-    index.SetInstruction = ini.readString(a, u"SetInstruction", {});
-    index.SelectItem = ini.readString(a, u"SelectItem", {});
-    index.SelectItemCount = ini.readInteger(a, u"SelectItemCount", 5);
-    index.ValueMin = ini.readInteger(a, u"ValueMin", -30);
-    index.ValueMax = ini.readInteger(a, u"ValueMax", 30);
+    readButtonKeys(ini, u"BaseItemME", m_strLangStrTail, index);
+    const IniSection a = ini.section(u"AdjustSetting");
+    index.Name = a.readString(u"Name", {});
+    index.Title = a.readString(QString(QStringLiteral("Title") + m_strLangStrTail), {});
+    index.Note = a.readString(QString(QStringLiteral("Note") + m_strLangStrTail), {});
+    index.RuleCount = a.readInteger(u"RuleCount", 3);
+    index.RuleString = a.readString(QString(QStringLiteral("Rule") + m_strLangStrTail), {});
+    index.GetInstruction = a.readString(u"GetInstruction", {});
+    index.SetInstruction = a.readString(u"SetInstruction", {});
+    index.SelectItem = a.readString(u"SelectItem", {});
+    index.SelectItemCount = a.readInteger(u"SelectItemCount", 5);
+    index.ValueMin = a.readInteger(u"ValueMin", -30);
+    index.ValueMax = a.readInteger(u"ValueMax", 30);
 }
 
 bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
@@ -141,6 +144,10 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
         return true;
     const IniFile& ini = *Ini;
     const QString tail = LanguageTail(QStringLiteral("."));
+    const QString titleKey = QStringLiteral("Title") + tail;
+    const QString noteKey = QStringLiteral("Note") + tail;
+    const QString explainKey = QStringLiteral("Explain") + tail;
+    const QString ruleKey = QStringLiteral("Rule") + tail;
 
     static const ListLayout layouts[] = {
         {"BaseSection", "BaseItem", &TSchemeOptions2::m_BaseItems, false},
@@ -155,7 +162,7 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
     for (size_t l = 0; l < std::size(layouts); ++l) {
         const ListLayout& layout = layouts[l];
         const QString listSection = QLatin1String(layout.listSection);
-        const int32_t count = ini.readInteger(listSection, u"ItemCount", 0);
+        const int32_t count = ini.section(listSection).readInteger(u"ItemCount", 0);
         if (count < 0 || count > kMaxItemsPerList) {
             if (error)
                 *error = QStringLiteral("[%1] ItemCount=%2 is not a number of items (0 to %3).")
@@ -167,36 +174,39 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
         ArrSettingItems& items = lists[l];
         items.resize(size_t(count));
         for (int32_t n = 1; n <= count; ++n) {
-            const QString s = QLatin1String(layout.itemPrefix) +
-                              QString::number(n).rightJustified(2, u'0');
+            const IniSection s = ini.section(QLatin1String(layout.itemPrefix) +
+                                             QString::number(n).rightJustified(2, u'0'));
             TSettingItem& item = items[size_t(n - 1)];
-            item.TaskIndex = ini.readInteger(s, u"TaskIndex", 0);
-            item.Name = ini.readString(s, u"Name", {});
-            item.Icon = ini.readString(s, u"Icon", {});
-            item.Title = ini.readString(s, QStringLiteral("Title") + tail, {});
-            item.Note = ini.readString(s, QStringLiteral("Note") + tail, {});
+            item.TaskIndex = s.readInteger(u"TaskIndex", 0);
+            item.Name = s.readString(u"Name", {});
+            item.Icon = s.readString(u"Icon", {});
+            item.Title = s.readString(titleKey, {});
+            item.Note = s.readString(noteKey, {});
             if (layout.maintenance)
-                item.Explain = ini.readString(s, QStringLiteral("Explain") + tail, {});
-            item.GetInstruction = ini.readString(s, u"GetInstruction", {});
-            item.SetInstruction = ini.readString(s, u"SetInstruction", {});
-            item.nParameterByte = uint32_t(ini.readInteger(s, u"ParameterCount", 1));
-            item.RuleType = ini.readString(s, u"RuleType", {});
-            item.RuleString = ini.readString(s, QStringLiteral("Rule") + tail, {});
-            item.ValueDefault = ini.readInteger(s, u"Default", 0);
-            item.iSubGroup = ini.readInteger(s, u"SubGroup", 0);
+                item.Explain = s.readString(explainKey, {});
+            item.GetInstruction = s.readString(u"GetInstruction", {});
+            item.SetInstruction = s.readString(u"SetInstruction", {});
+            item.nParameterByte = uint32_t(s.readInteger(u"ParameterCount", 1));
+            item.RuleType = s.readString(u"RuleType", {});
+            item.RuleString = s.readString(ruleKey, {});
+            item.ValueDefault = s.readInteger(u"Default", 0);
+            item.iSubGroup = s.readInteger(u"SubGroup", 0);
             item.ValueCurrent = item.ValueDefault;
             QString why;
             if (!ParseItemRule(item, &why)) {
                 if (error)
-                    *error = QStringLiteral("[%1] %2").arg(s, why);
+                    *error = QStringLiteral("[%1%2] %3")
+                                 .arg(QLatin1String(layout.itemPrefix))
+                                 .arg(n, 2, 10, QChar(u'0'))
+                                 .arg(why);
                 return false;
             }
         }
     }
 
     m_strLangStrTail = tail;
-    readButtonKeys(ini, QStringLiteral("BaseItem00"), tail, m_IndexItems[0]);
-    readButtonKeys(ini, QStringLiteral("BaseItem99"), tail, m_IndexItems[99]);
+    readButtonKeys(ini, u"BaseItem00", tail, m_IndexItems[0]);
+    readButtonKeys(ini, u"BaseItem99", tail, m_IndexItems[99]);
     for (size_t l = 0; l < std::size(layouts); ++l)
         this->*(layouts[l].list) = std::move(lists[l]);
     return true;
