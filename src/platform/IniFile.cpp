@@ -212,6 +212,15 @@ std::optional<QString> IniSection::value(QStringView key) const
     return v ? std::optional<QString>(v->toString()) : std::nullopt;
 }
 
+QStringList IniSection::keys() const
+{
+    QStringList names;
+    if (m_values)
+        for (auto it = m_values->cbegin(); it != m_values->cend(); ++it)
+            names.append(it.key().text.toString());
+    return names;
+}
+
 QString IniSection::readString(QStringView key, const QString& fallback) const
 {
     return value(key).value_or(fallback);

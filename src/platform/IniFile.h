@@ -27,6 +27,8 @@ public:
     QString readString(QStringView key, const QString& fallback) const;
     int32_t readInteger(QStringView key, int32_t fallback) const;
     bool readBool(QStringView key, bool fallback) const;
+    // The section's key names, as written, in no particular order.
+    QStringList keys() const;
 
 private:
     friend class IniFile;

@@ -1,47 +1,57 @@
 #include "Platform.h"
 
 #include "HeadlessUiServices.h"
+#include "LastError.h"
+#include "NoPrinters.h"
 #include "system/LinuxSystemServices.h"
 
 namespace ps {
 
+int32_t NoVendorUsb::ReadPort(Handle, char*, int32_t, int32_t)
+{
+    SetLastError(kErrorInvalidHandle);
+    return 0;
+}
+
 namespace {
 
-std::unique_ptr<UiServices>& uiSlot()
+template <typename Part, typename Default>
+std::unique_ptr<Part>& slot()
 {
-    static std::unique_ptr<UiServices> slot = std::make_unique<HeadlessUiServices>(
-        qEnvironmentVariable("PRINTER_SETTINGS_DIALOG_LOG"));
-    return slot;
+    static std::unique_ptr<Part> part = std::make_unique<Default>();
+    return part;
 }
 
-std::unique_ptr<SystemServices>& systemSlot()
+template <typename Part, typename Default>
+std::unique_ptr<Part> replace(std::unique_ptr<Part> part)
 {
-    static std::unique_ptr<SystemServices> slot = std::make_unique<LinuxSystemServices>();
-    return slot;
+    std::swap(slot<Part, Default>(), part);
+    return part;
 }
+
+class DefaultUi : public HeadlessUiServices {
+public:
+    DefaultUi() : HeadlessUiServices(qEnvironmentVariable("PRINTER_SETTINGS_DIALOG_LOG")) {}
+};
 
 } // namespace
 
-UiServices& Platform::ui()
-{
-    return *uiSlot();
-}
+// clang-format off
+UiServices& Platform::ui() { return *slot<UiServices, DefaultUi>(); }
+SystemServices& Platform::system() { return *slot<SystemServices, LinuxSystemServices>(); }
+Clock& Platform::clock() { return *slot<Clock, SystemClock>(); }
+Spooler& Platform::spooler() { return *slot<Spooler, NoSpooler>(); }
+VendorUsb& Platform::vendorUsb() { return *slot<VendorUsb, NoVendorUsb>(); }
+UsbPrintDevices& Platform::usbDevices() { return *slot<UsbPrintDevices, NoUsbDevices>(); }
+SharedSections& Platform::sharedSections() { return *slot<SharedSections, PosixSharedSections>(); }
 
-SystemServices& Platform::system()
-{
-    return *systemSlot();
-}
-
-std::unique_ptr<UiServices> Platform::setUi(std::unique_ptr<UiServices> ui)
-{
-    std::swap(uiSlot(), ui);
-    return ui;
-}
-
-std::unique_ptr<SystemServices> Platform::setSystem(std::unique_ptr<SystemServices> system)
-{
-    std::swap(systemSlot(), system);
-    return system;
-}
+std::unique_ptr<UiServices> Platform::setUi(std::unique_ptr<UiServices> p) { return replace<UiServices, DefaultUi>(std::move(p)); }
+std::unique_ptr<SystemServices> Platform::setSystem(std::unique_ptr<SystemServices> p) { return replace<SystemServices, LinuxSystemServices>(std::move(p)); }
+std::unique_ptr<Clock> Platform::setClock(std::unique_ptr<Clock> p) { return replace<Clock, SystemClock>(std::move(p)); }
+std::unique_ptr<Spooler> Platform::setSpooler(std::unique_ptr<Spooler> p) { return replace<Spooler, NoSpooler>(std::move(p)); }
+std::unique_ptr<VendorUsb> Platform::setVendorUsb(std::unique_ptr<VendorUsb> p) { return replace<VendorUsb, NoVendorUsb>(std::move(p)); }
+std::unique_ptr<UsbPrintDevices> Platform::setUsbDevices(std::unique_ptr<UsbPrintDevices> p) { return replace<UsbPrintDevices, NoUsbDevices>(std::move(p)); }
+std::unique_ptr<SharedSections> Platform::setSharedSections(std::unique_ptr<SharedSections> p) { return replace<SharedSections, PosixSharedSections>(std::move(p)); }
+// clang-format on
 
 } // namespace ps

@@ -1,22 +1,38 @@
 #pragma once
 
+#include "Clock.h"
+#include "SharedSections.h"
+#include "Spooler.h"
 #include "SystemServices.h"
 #include "UiServices.h"
+#include "UsbPrintDevices.h"
+#include "VendorUsb.h"
 
 #include <memory>
 
 namespace ps {
 
-// The process-wide choice of backends for every operating-system service. The program sets
-// it up once in main; tests install their own parts and put the old ones back.
+// The process-wide choice of backends for every operating-system service. main() sets it up
+// once (the system backend or the simulated site); tests install their own parts and put the
+// old ones back.
 class Platform {
 public:
     static UiServices& ui();
     static SystemServices& system();
+    static Clock& clock();
+    static Spooler& spooler();
+    static VendorUsb& vendorUsb();
+    static UsbPrintDevices& usbDevices();
+    static SharedSections& sharedSections();
 
     // Each returns the part it replaced.
-    static std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> ui);
-    static std::unique_ptr<SystemServices> setSystem(std::unique_ptr<SystemServices> system);
+    static std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> part);
+    static std::unique_ptr<SystemServices> setSystem(std::unique_ptr<SystemServices> part);
+    static std::unique_ptr<Clock> setClock(std::unique_ptr<Clock> part);
+    static std::unique_ptr<Spooler> setSpooler(std::unique_ptr<Spooler> part);
+    static std::unique_ptr<VendorUsb> setVendorUsb(std::unique_ptr<VendorUsb> part);
+    static std::unique_ptr<UsbPrintDevices> setUsbDevices(std::unique_ptr<UsbPrintDevices> part);
+    static std::unique_ptr<SharedSections> setSharedSections(std::unique_ptr<SharedSections> part);
 };
 
 // Installs a part for the lifetime of a scope, then puts the previous one back.
@@ -34,5 +50,9 @@ private:
 
 using ScopedUi = ScopedPart<UiServices, &Platform::setUi>;
 using ScopedSystem = ScopedPart<SystemServices, &Platform::setSystem>;
+using ScopedClock = ScopedPart<Clock, &Platform::setClock>;
+using ScopedSpooler = ScopedPart<Spooler, &Platform::setSpooler>;
+using ScopedVendorUsb = ScopedPart<VendorUsb, &Platform::setVendorUsb>;
+using ScopedUsbDevices = ScopedPart<UsbPrintDevices, &Platform::setUsbDevices>;
 
 } // namespace ps

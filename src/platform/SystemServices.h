@@ -13,6 +13,10 @@ public:
     // The system's default language as a Windows language identifier (0x0409 English,
     // 0x0411 Japanese, 0x0804 Chinese PRC, ...).
     virtual uint16_t defaultLanguageId() const = 0;
+    // The temporary folder, ending in a path separator.
+    virtual QString tempFolder() const = 0;
+    // The login session of this process.
+    virtual uint32_t sessionId() const = 0;
 };
 
 // The Windows language identifier of a locale name such as "ja_JP.UTF-8" or "zh-Hant-TW".

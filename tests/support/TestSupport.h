@@ -16,9 +16,12 @@ class FixedLanguageSystem : public SystemServices {
 public:
     explicit FixedLanguageSystem(uint16_t langId) : m_langId(langId) {}
     uint16_t defaultLanguageId() const override { return m_langId; }
+    QString tempFolder() const override { return m_temp.path() + u'/'; }
+    uint32_t sessionId() const override { return 1; }
 
 private:
     uint16_t m_langId;
+    QTemporaryDir m_temp;
 };
 
 // Installs a recording UI and a system of the given language, and fills the message table in

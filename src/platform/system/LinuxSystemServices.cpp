@@ -1,5 +1,8 @@
 #include "LinuxSystemServices.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace ps {
 
 uint16_t LinuxSystemServices::defaultLanguageId() const
@@ -10,6 +13,25 @@ uint16_t LinuxSystemServices::defaultLanguageId() const
             return languageIdFromLocaleName(value);
     }
     return 0x0409;
+}
+
+QString LinuxSystemServices::tempFolder() const
+{
+    QString folder = QDir::tempPath();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+uint32_t LinuxSystemServices::sessionId() const
+{
+    QFile file(QStringLiteral("/proc/self/sessionid"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    bool ok = false;
+    const uint32_t id = file.readAll().trimmed().toUInt(&ok);
+    // An unset audit session reads as 4294967295.
+    return ok && id != 0xFFFFFFFFu ? id : 0;
 }
 
 } // namespace ps

@@ -9,6 +9,10 @@ class LinuxSystemServices : public SystemServices {
 public:
     // From LC_ALL, LC_MESSAGES or LANG, the first that is set, as the C library reads them.
     uint16_t defaultLanguageId() const override;
+    // TMPDIR, or /tmp.
+    QString tempFolder() const override;
+    // The audit session id of the login (/proc/self/sessionid), or 0.
+    uint32_t sessionId() const override;
 };
 
 } // namespace ps

@@ -1,0 +1,90 @@
+#include "DriverChannel.h"
+
+#include "platform/LastError.h"
+#include "platform/Platform.h"
+
+#include <QtEndian>
+#include <cstring>
+
+namespace ps {
+
+QString DriverSection::name(uint32_t sessionId)
+{
+    return QStringLiteral("Session\\%1\\VTPRW_APP1").arg(sessionId);
+}
+
+bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t& replyLength,
+                        char* reply, int32_t replyCapacity)
+{
+    Spooler& spooler = Platform::spooler();
+    if (!spooler.canOpen(printer))
+        return false;
+    const QString sectionName = DriverSection::name(Platform::system().sessionId());
+    SharedSections& sections = Platform::sharedSections();
+    auto section = sections.createOrOpen(sectionName, DriverSection::kSize);
+    if (!section)
+        return false;
+
+    uint8_t* base = section->data();
+    const auto commandLength =
+        uint32_t(qBound<qsizetype>(0, command.size(), DriverSection::kDataCapacity));
+    qToLittleEndian<uint32_t>(DriverSection::kSize, base + DriverSection::kSectionSizeOffset);
+    qToLittleEndian<uint32_t>(uint32_t(qMax(0, replyLength)),
+                              base + DriverSection::kReadLengthOffset);
+    // The name: UTF-16LE, at most 31 characters and the terminator.
+    std::memset(base + DriverSection::kPrinterNameOffset, 0, DriverSection::kPrinterNameBytes);
+    const QString shortName = printer.left(DriverSection::kPrinterNameBytes / 2 - 1);
+    for (qsizetype i = 0; i < shortName.size(); ++i)
+        qToLittleEndian<uint16_t>(shortName[i].unicode(),
+                                  base + DriverSection::kPrinterNameOffset + 2 * i);
+    qToLittleEndian<uint32_t>(commandLength, base + DriverSection::kWriteLengthOffset);
+    if (commandLength > 0)
+        std::memcpy(base + DriverSection::kDataOffset, command.data(), commandLength);
+
+    const PrinterDataReply answer = spooler.getPrinterData(printer, sectionName, 4);
+
+    // The driver's count is not trusted beyond the section or the caller's buffer.
+    const uint32_t reported = qFromLittleEndian<uint32_t>(base + DriverSection::kReadLengthOffset);
+    const int32_t count =
+        int32_t(qMin<uint32_t>(reported, DriverSection::kDataCapacity));
+    replyLength = qMin(count, qMax(0, replyCapacity));
+    if (reply && replyLength > 0)
+        std::memcpy(reply, base + DriverSection::kDataOffset, size_t(replyLength));
+
+    const bool ok = answer.error == kErrorSuccess && !answer.data.isEmpty() &&
+                    uint8_t(answer.data[0]) != 0;
+    section.reset();
+    sections.remove(sectionName);
+    SetLastError(answer.error);
+    return ok;
+}
+
+bool GetPrinterTimeData(const QString& printer, QByteArray& buffer, uint32_t size)
+{
+    Spooler& spooler = Platform::spooler();
+    if (!spooler.canOpen(printer))
+        return false;
+    const PrinterDataReply answer = spooler.getPrinterData(printer, QStringLiteral("TimeData"), size);
+    SetLastError(answer.error);
+    buffer = answer.data.left(qsizetype(size));
+    return answer.error == kErrorSuccess;
+}
+
+bool SetPrinterTimeData(const QString& printer, const QString& text, uint32_t size)
+{
+    Spooler& spooler = Platform::spooler();
+    if (!spooler.canOpen(printer))
+        return false;
+    QByteArray data;
+    for (QChar c : text) {
+        data.append(char(c.unicode() & 0xFF));
+        data.append(char(c.unicode() >> 8));
+    }
+    data.truncate(qsizetype(size));
+    const uint32_t error =
+        spooler.setPrinterData(printer, QStringLiteral("TimeData"), kRegSz, data);
+    SetLastError(error);
+    return error == kErrorSuccess;
+}
+
+} // namespace ps

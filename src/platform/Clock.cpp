@@ -1,0 +1,59 @@
+#include "Clock.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimeZone>
+
+namespace ps {
+
+QDateTime SystemClock::utcNow() const
+{
+    return QDateTime::currentDateTimeUtc();
+}
+
+int32_t SystemClock::timeZoneBiasMinutes() const
+{
+    return -QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc()) / 60;
+}
+
+int64_t SystemClock::monotonicMs() const
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return timer.elapsed();
+}
+
+void SystemClock::sleepMs(int64_t ms)
+{
+    if (ms <= 0)
+        QThread::yieldCurrentThread();
+    else
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+VirtualClock::VirtualClock(QDateTime startUtc, int32_t biasMinutes)
+    : m_start(std::move(startUtc)), m_bias(biasMinutes)
+{
+}
+
+QDateTime VirtualClock::utcNow() const
+{
+    return m_start.addMSecs(m_nowMs.load());
+}
+
+int64_t VirtualClock::monotonicMs() const
+{
+    return m_nowMs.load();
+}
+
+void VirtualClock::sleepMs(int64_t ms)
+{
+    if (ms > 0)
+        m_nowMs.fetch_add(ms);
+}
+
+} // namespace ps

@@ -1,0 +1,70 @@
+#include "../SharedSections.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ps {
+
+namespace {
+
+class MappedSection : public SharedSection {
+public:
+    MappedSection(void* base, size_t size) : m_base(static_cast<uint8_t*>(base)), m_size(size) {}
+    ~MappedSection() override { munmap(m_base, m_size); }
+    uint8_t* data() override { return m_base; }
+    size_t size() const override { return m_size; }
+
+private:
+    uint8_t* m_base;
+    size_t m_size;
+};
+
+std::unique_ptr<SharedSection> mapSection(const QString& name, size_t size, int flags)
+{
+    const QByteArray object = PosixSharedSections::objectName(name);
+    const int fd = shm_open(object.constData(), flags, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    // A section that another user made is not ours to exchange data through.
+    if (fstat(fd, &info) != 0 || info.st_uid != getuid() ||
+        (size_t(info.st_size) < size && ftruncate(fd, off_t(size)) != 0)) {
+        close(fd);
+        return nullptr;
+    }
+    void* base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    close(fd);
+    if (base == MAP_FAILED)
+        return nullptr;
+    return std::make_unique<MappedSection>(base, size);
+}
+
+} // namespace
+
+QByteArray PosixSharedSections::objectName(const QString& name)
+{
+    // One path component: the separators of the Windows name become underscores, and the
+    // user id keeps the sections of different users apart.
+    QString flat = name;
+    flat.replace(u'\\', u'_').replace(u'/', u'_');
+    return "/ps-" + QByteArray::number(getuid()) + "-" + flat.toUtf8();
+}
+
+std::unique_ptr<SharedSection> PosixSharedSections::createOrOpen(const QString& name, size_t size)
+{
+    return mapSection(name, size, O_RDWR | O_CREAT);
+}
+
+std::unique_ptr<SharedSection> PosixSharedSections::open(const QString& name, size_t size)
+{
+    return mapSection(name, size, O_RDWR);
+}
+
+void PosixSharedSections::remove(const QString& name)
+{
+    shm_unlink(objectName(name).constData());
+}
+
+} // namespace ps

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/NoPrinters.h"
+
+#include <QHash>
+#include <functional>
+
+namespace ps::test {
+
+// A spooler of a few named printers; the driver's answer to printer-data requests is up to
+// the test.
+class FakeSpooler : public NoSpooler {
+public:
+    bool canOpen(const QString& printer) const override { return printers.contains(printer); }
+    std::optional<PrinterInfo> printerInfo(const QString& printer) const override
+    {
+        if (!printers.contains(printer))
+            return std::nullopt;
+        return printers.value(printer);
+    }
+    PrinterDataReply getPrinterData(const QString& printer, const QString& valueName,
+                                    uint32_t bufferSize) override
+    {
+        requests.append(valueName);
+        if (!printers.contains(printer))
+            return {};
+        return driver ? driver(valueName, bufferSize) : PrinterDataReply{};
+    }
+    uint32_t setPrinterData(const QString& printer, const QString& valueName, uint32_t type,
+                            const QByteArray& data) override
+    {
+        if (!printers.contains(printer))
+            return kErrorInvalidPrinterName;
+        stored = {valueName, type, data};
+        return 0;
+    }
+
+    QHash<QString, PrinterInfo> printers;
+    std::function<PrinterDataReply(const QString&, uint32_t)> driver;
+    QStringList requests;
+    struct Stored {
+        QString name;
+        uint32_t type = 0;
+        QByteArray data;
+    } stored;
+};
+
+} // namespace ps::test
