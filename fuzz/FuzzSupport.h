@@ -13,6 +13,10 @@ public:
         return defaultAnswer(buttons);
     }
     void processMessages() override {}
+    void showWaiting(const QString&) override {}
+    void setWaitingText(const QString&) override {}
+    void hideWaiting() override {}
+    void timedPause(int64_t) override {}
 };
 
 inline void installSilentUi()

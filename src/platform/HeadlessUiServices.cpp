@@ -1,5 +1,7 @@
 #include "HeadlessUiServices.h"
 
+#include "Platform.h"
+
 #include <QFile>
 #include <cstdio>
 
@@ -35,6 +37,11 @@ QString HeadlessUiServices::formatRecord(const QString& text, const QString& cap
     oneLine.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
     oneLine.replace(u'\n', QStringLiteral("\\n"));
     return QStringLiteral("[%1] %2: %3\n").arg(caption, QLatin1String(iconName(icon)), oneLine);
+}
+
+void HeadlessUiServices::timedPause(int64_t ms)
+{
+    Platform::clock().sleepMs(ms);
 }
 
 MessageAnswer HeadlessUiServices::messageBox(const QString& text, const QString& caption,

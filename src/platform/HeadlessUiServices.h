@@ -13,6 +13,11 @@ public:
     MessageAnswer messageBox(const QString& text, const QString& caption, MessageIcon icon,
                              MessageButtons buttons) override;
     void processMessages() override {}
+    void showWaiting(const QString&) override {}
+    void setWaitingText(const QString&) override {}
+    void hideWaiting() override {}
+    // Nobody watches: the pause still passes, on the platform clock.
+    void timedPause(int64_t ms) override;
 
     // One record: "[caption] icon: text" with the text's line breaks kept as "\n".
     static QString formatRecord(const QString& text, const QString& caption, MessageIcon icon);

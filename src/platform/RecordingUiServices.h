@@ -3,6 +3,7 @@
 #include "UiServices.h"
 
 #include <QList>
+#include <QStringList>
 
 namespace ps {
 
@@ -23,8 +24,16 @@ public:
         return nextAnswers.isEmpty() ? defaultAnswer(buttons) : nextAnswers.takeFirst();
     }
     void processMessages() override { ++processCalls; }
+    void showWaiting(const QString& printerName) override
+    {
+        waiting.append(QStringLiteral("show ") + printerName);
+    }
+    void setWaitingText(const QString& text) override { waiting.append(QStringLiteral("text ") + text); }
+    void hideWaiting() override { waiting.append(QStringLiteral("hide")); }
+    void timedPause(int64_t ms) override { waiting.append(QStringLiteral("pause %1").arg(ms)); }
 
     QList<Box> boxes;
+    QStringList waiting;
     QList<MessageAnswer> nextAnswers;
     int processCalls = 0;
 };

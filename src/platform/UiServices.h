@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 namespace ps {
 
@@ -21,6 +22,14 @@ public:
                                      MessageButtons buttons = MessageButtons::Ok) = 0;
     // Lets timers and clicks be handled while the caller waits.
     virtual void processMessages() = 0;
+
+    // The "please wait" window with its animated dots: shown modeless while work goes on
+    // (the printer's name chooses its wording), its label replaceable by step texts.
+    virtual void showWaiting(const QString& printerName) = 0;
+    virtual void setWaitingText(const QString& text) = 0;
+    virtual void hideWaiting() = 0;
+    // The same window shown modally until it closes itself after the pause.
+    virtual void timedPause(int64_t ms) = 0;
 };
 
 // The answer a box gets when nobody is there to click: its first button.

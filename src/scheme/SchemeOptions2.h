@@ -43,6 +43,37 @@ public:
     // The title of a value of an item, or an empty title.
     void GetTitleFromValue(uint8_t page, int32_t index, QString& title, int32_t value) const;
 
+    // ---- Reading and writing values (the printer is CurrentPrinter) ----
+
+    // One exchange through the USB worker with the printer of that number in the vendor
+    // library's list. readLength: bytes wanted on entry, bytes copied into reply on return.
+    bool DoWriteAndReadPrinter(int32_t usbPrinter, const QString& command, char* reply,
+                               int32_t replySize, int32_t& readLength, bool read, bool resetFirst,
+                               int32_t extraTimeout, bool findHead);
+    // The same for a Windows printer: only when it is online on a USB port.
+    bool DoWriteAndReadPrinter(const QString& printer, const QString& command, char* reply,
+                               int32_t replySize, int32_t& readLength, bool read, bool resetFirst,
+                               int32_t extraTimeout, bool findHead);
+    bool WritePrinter(const char* pBufWrite, int32_t nBufWrite);
+    bool WriteAndReadPrinter(const char* pBufWrite, int32_t nBufWrite, char* reply,
+                             int32_t replySize, int32_t& readLength, bool findHead);
+    // The value of the current item, read through the driver channel.
+    bool GetItemValueFromPrinter(int32_t& iPrinterItemValue);
+    // Reads every item of a page in one exchange and stores the values.
+    bool GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page);
+    // The page reply parser: bytes from the reply prefix on.
+    void SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page);
+    // Reads the page and writes the current-values file; no file when the read fails.
+    void CreatePrinterValuesIni_ForPage(uint8_t page);
+    // Downloads the printer's menu into the menu file. On failure no menu file is left and
+    // MenuDownloadError() says at which stage it stopped.
+    bool GetPrinterMenuResources();
+    const QString& MenuDownloadError() const { return m_strMenuError; }
+    // The challenge of the model query; the printer answers with its CRC-32.
+    static QByteArray MenuChallenge();
+    // The unpacked menu may be at most this large.
+    static constexpr uint32_t kMaxMenuBytes = 8 * 1024 * 1024;
+
     // Lenient hex conversion of an instruction string.
     QByteArray HexString2AnsiString(const QString& strHexString, bool bVisibleConv) const;
     int32_t FindMem(QByteArrayView pSub, QByteArrayView pMem) const;
@@ -51,8 +82,11 @@ private:
     const ArrSettingItems* listOfPage(uint8_t page) const;
     ArrSettingItems* listOfPage(uint8_t page);
 
+    bool downloadMenu(QString& error);
+
     TTagSections m_Sections;
     QString m_strLangStrTail;
+    QString m_strMenuError;
     std::array<TSettingItem, 192> m_IndexItems;
     ArrSettingItems m_BaseItems;
     ArrSettingItems m_AdvanceItems;

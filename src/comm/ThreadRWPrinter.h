@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+#include <cstdint>
+#include <functional>
+
+namespace ps {
+
+// What an exchange records beyond its bytes: the count of reads and the outcome, in the
+// process and in the printer state file, and the switch to reads without confirmation.
+struct RWPrinterRecord {
+    QString stateFile;          // the printer state file ("ReadPrinter": "Count", "Last")
+    int32_t* readCount = nullptr;
+    bool* lastOutcome = nullptr;
+    int32_t readOnLastFail = 1; // 0: a failed exchange after earlier reads switches ...
+    std::function<void()> disableReadConfirmation; // ... reads without confirmation on
+};
+
+// One exchange with a USB printer through the vendor library, on a thread of its own:
+// optionally drain stale input, write the command, optionally read the reply with a time-out
+// and continuation reads until the printer falls silent.
+class TRWPrinter : public QThread {
+public:
+    static constexpr int32_t kBufferSize = 32768;
+    // Continuation reads end at the latest this long after the main read, so that a printer
+    // that never falls silent cannot hold the program.
+    static constexpr int64_t kContinuationLimitMs = 10000;
+
+    explicit TRWPrinter(RWPrinterRecord record);
+
+    // Stores the exchange; reset-first also turns on the continuation reads. The hex text is
+    // read with blanks and tabs removed, a pair that is not hex giving a zero byte.
+    void SetParameters(int32_t iUSBPrinter, const QString& strWriteHex, bool bReadData,
+                       int32_t iTimeOut, int32_t iLeastByte, bool bResetFirst, uint32_t dwReadWait,
+                       uint32_t dwReadData);
+
+    // The exchange itself; run() calls it on the thread.
+    void Execute();
+
+    // Copies the received bytes into dest (highestIndex + 1 bytes). False with count 0 when
+    // they do not fit. With findPrefix, from the first frame head 1B 1D 1E on; false with the
+    // count unchanged when there is none.
+    bool GetData(char* dest, int32_t highestIndex, bool findPrefix, int32_t& count) const;
+
+    bool Result() const { return m_bResult; }
+    int32_t Received() const { return m_nRet; }
+    int32_t LastRead() const { return m_iLastRead; }
+
+protected:
+    void run() override { Execute(); }
+
+private:
+    // Ends the exchange; the state file is written only when the port had opened.
+    void finish(bool outcome, bool record);
+
+    RWPrinterRecord m_record;
+    int32_t m_iUSBPrinter = -1;
+    QString m_strWriteHex;
+    int32_t m_iTimeOut = 0;
+    int32_t m_iLeastByte = 0;
+    int32_t m_iLastRead = 0;
+    QByteArray m_Buf;
+    QByteArray m_pBuf;
+    int32_t m_nRet = 0;
+    bool m_bReadData = false;
+    bool m_bMultiReadRetry = false;
+    uint32_t m_dwReadData = 0;
+    bool m_bResult = false;
+    bool m_bResetFirst = false;
+    uint32_t m_dwReadWait = 0;
+};
+
+} // namespace ps

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+namespace ps {
+
+// Sets one key of an INI file the way the Windows profile functions write: the first entry of
+// the key in the first section of that name is replaced, a missing key is added at the end of
+// its section, a missing section at the end of the file, a missing file is created. The file
+// keeps its encoding (UTF-16LE with byte-order mark, or UTF-8) and its other lines; lines end
+// with CR LF. The file is replaced whole, never left half written.
+bool WriteProfileString(const QString& path, const QString& section, const QString& key,
+                        const QString& value);
+
+} // namespace ps

@@ -1,0 +1,449 @@
+#include "SimSite.h"
+
+#include "platform/LastError.h"
+#include "platform/Platform.h"
+#include "platform/Resources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+#include <cstring>
+
+namespace ps::sim {
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+// The driver keeps waiting for a printer's reply this long.
+constexpr int64_t kDriverReplyTimeoutMs = 5000;
+
+// Installs a scheme the site names into the driver directory; its path, or nothing.
+QString installScheme(const QString& scheme, const QString& driverDirectory)
+{
+    const QString target = driverDirectory + QStringLiteral("/3/") + QFileInfo(scheme).fileName();
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (const auto bytes = Resources::find(QFileInfo(scheme).fileName())) {
+        QFile file(target);
+        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size())
+            return target;
+        return {};
+    }
+    QFile::remove(target);
+    return QFile::copy(scheme, target) ? target : QString();
+}
+
+// Whether the bytes hold a whole frame: a head, then a tail after it.
+bool holdsWholeFrame(const QByteArray& bytes)
+{
+    const qsizetype head = bytes.indexOf("\x1B\x1D\x1E");
+    return head >= 0 && bytes.indexOf("\x1B\x1D\x1F", head + 3) >= 0;
+}
+
+QByteArray utf16Text(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes + QByteArray(2, '\0');
+}
+
+QString textOf(const QByteArray& utf16)
+{
+    QString text(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+} // namespace
+
+SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
+{
+    m_driverDirectory = m_config.driverDirectory.isEmpty()
+                            ? Platform::system().tempFolder() + QStringLiteral("printer-settings-sim/drivers")
+                            : m_config.driverDirectory;
+    for (SitePrinter& printer : m_config.printers) {
+        if (!printer.scheme.isEmpty()) {
+            const QString installed = installScheme(printer.scheme, m_driverDirectory);
+            if (!installed.isEmpty())
+                printer.dependentFiles.prepend(installed);
+        }
+        m_data.insert(printer.name, printer.data);
+    }
+    const QString transcripts = qEnvironmentVariable("PRINTER_SETTINGS_TRANSCRIPTS");
+    for (const SiteDevice& device : m_config.devices) {
+        auto printer = std::make_unique<vprinter::VirtualPrinter>(device.config);
+        if (!device.transcript.isEmpty())
+            printer->setTranscriptFile(device.transcript);
+        else if (!transcripts.isEmpty())
+            printer->setTranscriptFile(transcripts + u'/' + device.id + QStringLiteral(".txt"));
+        if (device.usb)
+            m_usb.push_back(int(m_devices.size()));
+        m_devices.push_back(std::move(printer));
+    }
+}
+
+SimSite::~SimSite() = default;
+
+const SitePrinter* SimSite::printer(const QString& name) const
+{
+    for (const SitePrinter& printer : m_config.printers)
+        if (printer.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &printer;
+    return nullptr;
+}
+
+vprinter::VirtualPrinter* SimSite::deviceOnPort(const QString& port)
+{
+    for (qsizetype i = 0; i < m_config.devices.size(); ++i)
+        if (m_config.devices[i].port.compare(port, Qt::CaseInsensitive) == 0)
+            return m_devices[size_t(i)].get();
+    return nullptr;
+}
+
+vprinter::VirtualPrinter* SimSite::device(const QString& id)
+{
+    for (qsizetype i = 0; i < m_config.devices.size(); ++i)
+        if (m_config.devices[i].id == id)
+            return m_devices[size_t(i)].get();
+    return nullptr;
+}
+
+const SiteDevice* SimSite::usbDevice(int index) const
+{
+    return index >= 0 && index < usbCount() ? &m_config.devices[m_usb[size_t(index)]] : nullptr;
+}
+
+vprinter::VirtualPrinter* SimSite::usbPrinter(int index)
+{
+    return index >= 0 && index < usbCount() ? m_devices[size_t(m_usb[size_t(index)])].get()
+                                            : nullptr;
+}
+
+vprinter::VirtualPrinter* SimSite::printerByDeviceFile(const QString& fileName)
+{
+    for (int i = 0; i < usbCount(); ++i)
+        if (usbDevice(i)->deviceFile.compare(fileName, Qt::CaseInsensitive) == 0)
+            return usbPrinter(i);
+    return nullptr;
+}
+
+QMap<QString, QString>& SimSite::printerData(const QString& printer)
+{
+    return m_data[printer];
+}
+
+int SimSite::write(vprinter::VirtualPrinter* device, QByteArrayView bytes)
+{
+    Guard guard(m_lock);
+    return device->write(bytes, Platform::clock().monotonicMs());
+}
+
+QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t timeoutMs,
+                         bool wholeFrame, bool* timedOut)
+{
+    Clock& clock = Platform::clock();
+    const int64_t deadline = clock.monotonicMs() + qMax<int64_t>(0, timeoutMs);
+    QByteArray received;
+    for (;;) {
+        int64_t next = -1;
+        {
+            Guard guard(m_lock);
+            const int64_t now = clock.monotonicMs();
+            received += device->read(maxBytes - int(received.size()), now);
+            const bool done = received.size() >= maxBytes ||
+                              (!received.isEmpty() && (!wholeFrame || holdsWholeFrame(received)));
+            if (done) {
+                *timedOut = false;
+                return received;
+            }
+            if (now >= deadline) {
+                *timedOut = true;
+                return received;
+            }
+            next = device->nextReadableAtMs();
+        }
+        const int64_t now = clock.monotonicMs();
+        const int64_t wakeAt = next >= 0 ? qMin(qMax(next, now + 1), deadline) : deadline;
+        clock.sleepMs(qMax<int64_t>(1, wakeAt - now));
+    }
+}
+
+// ---- spooler ----------------------------------------------------------------------------
+
+bool SimSpooler::canOpen(const QString& printer) const
+{
+    return m_site->printer(printer) != nullptr;
+}
+
+std::optional<PrinterInfo> SimSpooler::printerInfo(const QString& printer) const
+{
+    const SitePrinter* p = m_site->printer(printer);
+    if (!p)
+        return std::nullopt;
+    return PrinterInfo{p->port, p->driver, p->offline ? kPrinterAttributeWorkOffline : 0u};
+}
+
+std::optional<QStringList> SimSpooler::dependentFiles(const QString& printer) const
+{
+    const SitePrinter* p = m_site->printer(printer);
+    if (!p)
+        return std::nullopt;
+    return p->dependentFiles;
+}
+
+QString SimSpooler::driverDirectory() const
+{
+    return m_site->driverDirectory();
+}
+
+std::optional<QList<uint32_t>> SimSpooler::jobStatuses(const QString& printer, int first,
+                                                       int count) const
+{
+    const SitePrinter* p = m_site->printer(printer);
+    if (!p || first < 0 || count < 0)
+        return std::nullopt;
+    return p->jobStatuses.mid(first, count);
+}
+
+PrinterDataReply SimSpooler::getPrinterData(const QString& printer, const QString& valueName,
+                                            uint32_t bufferSize)
+{
+    const SitePrinter* p = m_site->printer(printer);
+    if (!p)
+        return {};
+    static const QRegularExpression section(QStringLiteral("^Session\\\\\\d+\\\\VTPRW_APP1$"));
+    if (section.match(valueName).hasMatch())
+        return exchangeThroughSection(*p, valueName);
+
+    Guard guard(m_site->lock());
+    const auto& data = m_site->printerData(p->name);
+    const auto it = data.constFind(valueName);
+    if (it == data.cend())
+        return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
+    const QByteArray value = utf16Text(*it);
+    PrinterDataReply reply{kErrorSuccess, kRegSz, {}, uint32_t(value.size())};
+    if (uint32_t(value.size()) > bufferSize)
+        reply.error = kErrorMoreData;
+    else
+        reply.data = value;
+    return reply;
+}
+
+uint32_t SimSpooler::setPrinterData(const QString& printer, const QString& valueName,
+                                    uint32_t type, const QByteArray& data)
+{
+    const SitePrinter* p = m_site->printer(printer);
+    if (!p)
+        return kErrorInvalidPrinterName;
+    if (type != kRegSz)
+        return kErrorInvalidAccess;
+    Guard guard(m_site->lock());
+    m_site->printerData(p->name).insert(valueName, textOf(data));
+    return kErrorSuccess;
+}
+
+std::optional<int64_t> SimSpooler::printRaw(const QString& printer, const QString&,
+                                            const QByteArray& data)
+{
+    const SitePrinter* p = m_site->printer(printer);
+    vprinter::VirtualPrinter* device = p ? m_site->deviceOnPort(p->port) : nullptr;
+    if (!p)
+        return std::nullopt;
+    // A printer without a device behind its port still takes the job into its queue.
+    if (device && m_site->write(device, data) < 0)
+        return 0;
+    return data.size();
+}
+
+PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
+                                                    const QString& sectionName)
+{
+    const auto section = Platform::sharedSections().open(sectionName, 65536);
+    if (!section)
+        return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
+    uint8_t* base = section->data();
+    constexpr uint32_t kDataOffset = 128;
+    constexpr uint32_t kCapacity = 65536 - kDataOffset;
+    const uint32_t writeLength = qMin(qFromLittleEndian<uint32_t>(base + 4), kCapacity);
+    const uint32_t readLength = qMin(qFromLittleEndian<uint32_t>(base + 8), kCapacity);
+
+    bool ok = false;
+    uint32_t received = 0;
+    if (vprinter::VirtualPrinter* device = m_site->deviceOnPort(printer.port)) {
+        const QByteArrayView command(reinterpret_cast<const char*>(base + kDataOffset),
+                                     writeLength);
+        const int written = m_site->write(device, command);
+        ok = written == int(writeLength);
+        if (ok && readLength > 0) {
+            bool timedOut = false;
+            const QByteArray reply =
+                m_site->read(device, int(readLength), kDriverReplyTimeoutMs, true, &timedOut);
+            received = uint32_t(reply.size());
+            std::memcpy(base + kDataOffset, reply.constData(), received);
+            ok = received > 0;
+        }
+    }
+    qToLittleEndian<uint32_t>(received, base + 8);
+    return PrinterDataReply{kErrorSuccess, kRegDword, QByteArray(ok ? "\x01\0\0\0" : "\0\0\0\0", 4),
+                            4};
+}
+
+// ---- vendor library ---------------------------------------------------------------------
+
+int32_t SimVendorUsb::USBPrintRefresh()
+{
+    return m_site->usbCount();
+}
+
+bool SimVendorUsb::GetUSBPrintFileName(int32_t index, QByteArray& fileName)
+{
+    const SiteDevice* d = m_site->usbDevice(index);
+    if (d)
+        fileName = d->deviceFile.toLocal8Bit();
+    return d != nullptr;
+}
+
+bool SimVendorUsb::GetUSBPrintSN(int32_t index, QByteArray& serial)
+{
+    const SiteDevice* d = m_site->usbDevice(index);
+    if (d)
+        serial = d->config.serialNumber.toLocal8Bit();
+    return d != nullptr;
+}
+
+bool SimVendorUsb::GetUSBHWID(int32_t index, QByteArray& portName, QByteArray& deviceId)
+{
+    const SiteDevice* d = m_site->usbDevice(index);
+    if (d) {
+        portName = d->port.toLocal8Bit();
+        deviceId = d->config.deviceId.toLocal8Bit();
+    }
+    return d != nullptr;
+}
+
+VendorUsb::Handle SimVendorUsb::OpenPrinterUSBPort(int32_t number)
+{
+    const SiteDevice* d = m_site->usbDevice(number - 1);
+    if (!d || d->config.unplugged)
+        return kInvalidHandle;
+    std::lock_guard guard(m_handles);
+    const Handle handle = m_next++;
+    m_open.insert(handle, number - 1);
+    return handle;
+}
+
+vprinter::VirtualPrinter* SimVendorUsb::printerOf(Handle handle)
+{
+    std::lock_guard guard(m_handles);
+    const auto it = m_open.constFind(handle);
+    return it == m_open.cend() ? nullptr : m_site->usbPrinter(*it);
+}
+
+int32_t SimVendorUsb::WritePort(Handle handle, const char* data, int32_t length, int32_t)
+{
+    vprinter::VirtualPrinter* device = printerOf(handle);
+    if (!device || length < 0)
+        return -2;
+    const int written = m_site->write(device, QByteArrayView(data, length));
+    return written < 0 ? -2 : written;
+}
+
+int32_t SimVendorUsb::ReadPort(Handle handle, char* buffer, int32_t maxCount, int32_t timeoutMs)
+{
+    vprinter::VirtualPrinter* device = printerOf(handle);
+    if (!device || maxCount < 0) {
+        SetLastError(kErrorInvalidHandle);
+        return 0;
+    }
+    bool timedOut = false;
+    const QByteArray bytes = m_site->read(device, maxCount, timeoutMs, false, &timedOut);
+    std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+    SetLastError(timedOut ? kErrorTimeout : kErrorSuccess);
+    return int32_t(bytes.size());
+}
+
+void SimVendorUsb::CancelIo(Handle) {}
+
+void SimVendorUsb::CloseUSBPort(Handle handle)
+{
+    std::lock_guard guard(m_handles);
+    m_open.remove(handle);
+}
+
+// ---- USB printing devices -----------------------------------------------------------------
+
+namespace {
+
+class SimDeviceFile : public UsbDeviceFile {
+public:
+    SimDeviceFile(std::shared_ptr<SimSite> site, vprinter::VirtualPrinter* device)
+        : m_site(std::move(site)), m_device(device)
+    {
+    }
+    int32_t read(char* buffer, int32_t maxCount, uint32_t timeoutMs, uint32_t& error) override
+    {
+        bool timedOut = false;
+        const QByteArray bytes =
+            m_site->read(m_device, qMax(0, maxCount), int64_t(timeoutMs), false, &timedOut);
+        std::memcpy(buffer, bytes.constData(), size_t(bytes.size()));
+        error = timedOut ? kErrorTimeout : kErrorSuccess;
+        return int32_t(bytes.size());
+    }
+    int32_t write(const char* data, int32_t length, uint32_t, uint32_t& error) override
+    {
+        const int written = m_site->write(m_device, QByteArrayView(data, qMax(0, length)));
+        if (written < 0) {
+            error = kErrorInvalidAccess;
+            return 0;
+        }
+        // A printer that takes fewer bytes keeps the rest of the transfer waiting.
+        error = written < length ? kErrorTimeout : kErrorSuccess;
+        return written;
+    }
+
+private:
+    std::shared_ptr<SimSite> m_site;
+    vprinter::VirtualPrinter* m_device;
+};
+
+} // namespace
+
+std::unique_ptr<UsbDeviceFile> SimUsbDevices::open(const QString& fileName)
+{
+    vprinter::VirtualPrinter* device = m_site->printerByDeviceFile(fileName);
+    if (!device || device->config().unplugged)
+        return nullptr;
+    return std::make_unique<SimDeviceFile>(m_site, device);
+}
+
+std::optional<uint8_t> SimUsbDevices::lptStatus(const QString& fileName)
+{
+    vprinter::VirtualPrinter* device = m_site->printerByDeviceFile(fileName);
+    if (!device || device->config().unplugged)
+        return std::nullopt;
+    Guard guard(m_site->lock());
+    return device->lptStatus(Platform::clock().monotonicMs());
+}
+
+std::optional<QByteArray> SimUsbDevices::vendorStatus(const QString& fileName, int maxBytes)
+{
+    vprinter::VirtualPrinter* device = m_site->printerByDeviceFile(fileName);
+    if (!device || device->config().unplugged)
+        return std::nullopt;
+    Guard guard(m_site->lock());
+    return device->vendorStatus(Platform::clock().monotonicMs()).left(qMax(0, maxBytes));
+}
+
+void installSimulatedPlatform(std::shared_ptr<SimSite> site)
+{
+    Platform::setSpooler(std::make_unique<SimSpooler>(site));
+    Platform::setVendorUsb(std::make_unique<SimVendorUsb>(site));
+    Platform::setUsbDevices(std::make_unique<SimUsbDevices>(site));
+}
+
+} // namespace ps::sim

@@ -1,0 +1,197 @@
+#include "SiteConfig.h"
+
+#include "comm/CommandFrames.h"
+#include "platform/IniFile.h"
+#include "platform/IntText.h"
+#include "platform/Resources.h"
+#include "vprinter/ConfigFromScheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace ps::sim {
+
+namespace {
+
+const QString kPrinterPrefix = QStringLiteral("Printer.");
+const QString kDevicePrefix = QStringLiteral("Device.");
+
+// A scheme named by a site: a built-in resource, or a file relative to the site file.
+std::optional<QByteArray> schemeBytes(const QString& name, const QString& baseFolder)
+{
+    if (auto bytes = Resources::find(name))
+        return bytes;
+    QFile file(QDir(baseFolder).absoluteFilePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+QList<uint32_t> numberList(const QString& text)
+{
+    QList<uint32_t> numbers;
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts))
+        if (const auto n = parseIntText(part.trimmed(), HexPrefixes::DollarOr0xEitherCase))
+            numbers.append(uint32_t(*n));
+    return numbers;
+}
+
+bool readDevice(const IniFile& ini, const QString& section, const QString& baseFolder,
+                SiteDevice& device, QString* error)
+{
+    const IniSection s = ini.section(section);
+    device.id = section.mid(kDevicePrefix.size());
+    device.usb = s.readString(u"Bus", QStringLiteral("USB")).compare(u"USB", Qt::CaseInsensitive) == 0;
+    device.port = s.readString(u"Port", {});
+    if (device.port.isEmpty()) {
+        *error = QStringLiteral("[%1] names no Port.").arg(section);
+        return false;
+    }
+    const QString scheme = s.readString(u"Scheme", {});
+    if (!scheme.isEmpty()) {
+        const auto bytes = schemeBytes(scheme, baseFolder);
+        if (!bytes) {
+            *error = QStringLiteral("[%1] Scheme=%2 is neither a built-in scheme nor a file.")
+                         .arg(section, scheme);
+            return false;
+        }
+        device.config = vprinter::configFromScheme(*bytes);
+    }
+    vprinter::PrinterConfig& c = device.config;
+    c.name = device.id;
+    const QString menu = s.readString(u"Menu", QStringLiteral("scheme"));
+    if (menu.compare(u"none", Qt::CaseInsensitive) == 0) {
+        c.hasMenu = false;
+        c.menuText.clear();
+    } else if (menu.compare(u"scheme", Qt::CaseInsensitive) != 0) {
+        const auto bytes = schemeBytes(menu, baseFolder);
+        if (!bytes) {
+            *error = QStringLiteral("[%1] Menu=%2 cannot be read.").arg(section, menu);
+            return false;
+        }
+        c.menuText = *bytes;
+        c.hasMenu = true;
+    }
+    device.deviceFile = s.readString(u"DeviceFile", {});
+    device.usbPosition = s.readInteger(u"UsbPosition", 0);
+    device.transcript = s.readString(u"Transcript", {});
+    if (!device.transcript.isEmpty())
+        device.transcript = QDir(baseFolder).absoluteFilePath(device.transcript);
+    c.serialNumber = s.readString(u"Serial", c.serialNumber);
+    c.deviceId = s.readString(u"DeviceId", c.deviceId);
+    c.modelCode = s.readString(u"ModelCode", c.modelCode);
+    c.modelName = s.readString(u"ModelName", c.modelName);
+    c.firmwareVersion = s.readString(u"Firmware", c.firmwareVersion);
+    c.latencyMs = s.readInteger(u"Latency", int32_t(c.latencyMs));
+    c.replyChunkBytes = s.readInteger(u"ChunkBytes", c.replyChunkBytes);
+    c.chunkIntervalMs = s.readInteger(u"ChunkInterval", int32_t(c.chunkIntervalMs));
+    c.garbageBeforeReply = HexStrToAnsi(s.readString(u"Garbage", {}));
+    c.dropReplies = s.readInteger(u"DropReplies", c.dropReplies);
+    c.shortWriteBytes = s.readInteger(u"ShortWrite", c.shortWriteBytes);
+    c.unplugged = s.readBool(u"Unplugged", c.unplugged);
+    for (const QString& period : s.readString(u"Busy", {}).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList ends = period.split(u'-');
+        const auto from = parseIntText(ends.value(0).trimmed(), HexPrefixes::DollarOr0xEitherCase);
+        const auto until = parseIntText(ends.value(1).trimmed(), HexPrefixes::DollarOr0xEitherCase);
+        if (ends.size() != 2 || !from || !until) {
+            *error = QStringLiteral("[%1] Busy=%2: periods are written from-until in ms.")
+                         .arg(section, period);
+            return false;
+        }
+        c.busy.push_back({*from, *until});
+    }
+    for (const QString& key : s.keys()) {
+        if (!key.startsWith(u"Value.", Qt::CaseInsensitive))
+            continue;
+        const auto code = parseIntText(QStringView(key).sliced(6), HexPrefixes::DollarOr0xEitherCase);
+        const auto value = parseIntText(s.readString(key, {}), HexPrefixes::DollarOr0xEitherCase);
+        if (!code || *code < 0 || *code > 255 || !value) {
+            *error = QStringLiteral("[%1] %2: write Value.<item code>=<number>.").arg(section, key);
+            return false;
+        }
+        c.settings[uint8_t(*code)].value = *value;
+    }
+    for (const QString& key : s.keys()) {
+        if (!key.startsWith(u"Width.", Qt::CaseInsensitive))
+            continue;
+        const auto code = parseIntText(QStringView(key).sliced(6), HexPrefixes::DollarOr0xEitherCase);
+        const int32_t width = s.readInteger(key, 1);
+        if (!code || *code < 0 || *code > 255 || width < 1 || width > 3) {
+            *error = QStringLiteral("[%1] %2: write Width.<item code>=1, 2 or 3.").arg(section, key);
+            return false;
+        }
+        c.settings[uint8_t(*code)].width = uint8_t(width);
+    }
+    return true;
+}
+
+void readPrinter(const IniFile& ini, const QString& section, SitePrinter& printer)
+{
+    const IniSection s = ini.section(section);
+    printer.name = section.mid(kPrinterPrefix.size());
+    printer.port = s.readString(u"Port", {});
+    printer.driver = s.readString(u"Driver", {});
+    printer.offline = s.readBool(u"Offline", false);
+    printer.jobStatuses = numberList(s.readString(u"Jobs", {}));
+    printer.dependentFiles = s.readString(u"DependentFiles", {}).split(u'|', Qt::SkipEmptyParts);
+    printer.scheme = s.readString(u"Scheme", {});
+    for (const QString& key : s.keys())
+        if (key.startsWith(u"Data.", Qt::CaseInsensitive))
+            printer.data.insert(key.mid(5), s.readString(key, {}));
+}
+
+} // namespace
+
+std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseFolder,
+                                    QString* error)
+{
+    QString why;
+    const IniFile ini = IniFile::fromBytes(text);
+    SiteConfig site;
+    site.driverDirectory = ini.readString(u"Site", u"DriverDirectory", {});
+    if (!site.driverDirectory.isEmpty())
+        site.driverDirectory = QDir(baseFolder).absoluteFilePath(site.driverDirectory);
+    for (const QString& section : ini.sectionNames()) {
+        if (section.startsWith(kPrinterPrefix, Qt::CaseInsensitive)) {
+            SitePrinter printer;
+            readPrinter(ini, section, printer);
+            site.printers.append(printer);
+        } else if (section.startsWith(kDevicePrefix, Qt::CaseInsensitive)) {
+            SiteDevice device;
+            if (!readDevice(ini, section, baseFolder, device, &why)) {
+                if (error)
+                    *error = why;
+                return std::nullopt;
+            }
+            site.devices.append(device);
+        }
+    }
+    // The USB enumeration order: by position, then as written.
+    std::stable_sort(site.devices.begin(), site.devices.end(),
+                     [](const SiteDevice& a, const SiteDevice& b) {
+                         return a.usb != b.usb ? a.usb : a.usbPosition < b.usbPosition;
+                     });
+    return site;
+}
+
+std::optional<SiteConfig> loadSiteFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot read the site file %1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return parseSite(file.read(IniFile::kMaxFileBytes), QFileInfo(path).absolutePath(), error);
+}
+
+SiteConfig demoSite()
+{
+    QString error;
+    auto site = parseSite(Resources::find(QStringLiteral("demo-site.ini")).value_or(QByteArray()),
+                          QDir::currentPath(), &error);
+    return site.value_or(SiteConfig{});
+}
+
+} // namespace ps::sim

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "vprinter/VirtualPrinter.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <optional>
+
+namespace ps::sim {
+
+// A printer as the spooler knows it.
+struct SitePrinter {
+    QString name;
+    QString port;
+    QString driver;
+    bool offline = false;
+    QList<uint32_t> jobStatuses;
+    QStringList dependentFiles;
+    QString scheme;                     // resource name or path of the driver's scheme
+    QMap<QString, QString> data;        // printer data values (text)
+};
+
+// A virtual printer behind a port.
+struct SiteDevice {
+    QString id;
+    bool usb = true;
+    QString port;
+    QString deviceFile;
+    int usbPosition = 0;
+    QString transcript;                 // file the received frames are appended to
+    vprinter::PrinterConfig config;
+};
+
+struct SiteConfig {
+    QString driverDirectory;            // empty: a folder in the temporary folder
+    QList<SitePrinter> printers;
+    QList<SiteDevice> devices;          // USB devices in their enumeration order first
+};
+
+// Reads a site file (see docs/site-file.md). Nothing, with the reason in *error, when the
+// file cannot be read or a printer or device is described wrongly.
+std::optional<SiteConfig> loadSiteFile(const QString& path, QString* error);
+// The same from the text of a site file; relative paths are taken from baseFolder.
+std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseFolder,
+                                    QString* error);
+
+// The built-in demo site.
+SiteConfig demoSite();
+
+} // namespace ps::sim

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SchemeOptions2.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace ps {
+
+// The process-wide values: set at start-up from the command line and by the windows, read
+// everywhere. Written by the user-interface thread only, except ReadCount and LastReadOk,
+// which the USB worker writes while that thread waits for it.
+extern QString CurrentPrinter;
+extern uint8_t CurrentPage;
+extern uint8_t StartPage;
+extern int32_t CurrentItem;
+extern QString CurrentPort;
+extern QString SchemePath;
+extern QString MenuPath;
+extern bool MenuDownloaded;
+extern std::unique_ptr<TSchemeOptions2> SchemeOptions;
+extern int32_t ReadCount;
+extern bool LastReadOk;
+
+// The work folder: the temporary folder followed by "Veltrani Printer/".
+QString WorkFolder();
+// The per-printer files in it: the current values (the printer's name), the printer state
+// file (".ini") and the menu file (".DAT").
+QString CurrentValuesFilePath();
+QString PrinterStateFilePath();
+QString MenuFilePath();
+
+} // namespace ps

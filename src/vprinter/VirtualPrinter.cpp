@@ -1,0 +1,203 @@
+#include "VirtualPrinter.h"
+
+#include "Firmware.h"
+#include "FrameParser.h"
+#include "ReplyQueue.h"
+
+#include <QFile>
+#include <algorithm>
+#include <limits>
+
+namespace ps::vprinter {
+
+namespace {
+
+PrinterConfig completed(PrinterConfig config)
+{
+    if (config.firmwareVersion.isEmpty())
+        config.firmwareVersion = detail::defaultFirmwareVersion(config.modelCode);
+    if (!config.inkjet)
+        config.inkjet = inkjetDefaults(config.modelCode);
+    return config;
+}
+
+} // namespace
+
+struct VirtualPrinter::State {
+    explicit State(PrinterConfig c) : config(completed(std::move(c))), firmware(config) {}
+
+    ReplyQueue::Timing timing() const
+    {
+        return {config.latencyMs, config.replyChunkBytes, config.chunkIntervalMs};
+    }
+    bool busyAt(int64_t nowMs) const
+    {
+        return std::any_of(config.busy.begin(), config.busy.end(), [&](const auto& period) {
+            return nowMs >= period.fromMs && nowMs < period.untilMs;
+        });
+    }
+    void record(int64_t atMs, TranscriptEntry::Kind kind, const QByteArray& bytes)
+    {
+        transcript.push_back({atMs, kind, bytes});
+        if (file) {
+            file->write(transcriptLine(transcript.back()) + '\n');
+            file->flush();
+        }
+    }
+    void sendReplies(int64_t nowMs)
+    {
+        for (detail::Reply& reply : firmware.replies) {
+            if (config.dropReplies > 0) {
+                --config.dropReplies;
+                continue;
+            }
+            output.push(config.garbageBeforeReply + reply.bytes, reply.thenSend, nowMs, timing());
+        }
+        firmware.replies.clear();
+    }
+
+    PrinterConfig config;
+    detail::Firmware firmware;  // refers to config
+    FrameParser parser;
+    ReplyQueue output;
+    std::vector<TranscriptEntry> transcript;
+    std::unique_ptr<QFile> file;
+};
+
+VirtualPrinter::VirtualPrinter(PrinterConfig config)
+    : d(std::make_unique<State>(std::move(config)))
+{
+}
+
+VirtualPrinter::~VirtualPrinter() = default;
+
+const PrinterConfig& VirtualPrinter::config() const
+{
+    return d->config;
+}
+
+int VirtualPrinter::write(QByteArrayView bytes, int64_t nowMs)
+{
+    if (d->config.unplugged)
+        return -1;
+    qsizetype accepted = bytes.size();
+    if (d->config.shortWriteBytes > 0)
+        accepted = std::min<qsizetype>(accepted, d->config.shortWriteBytes);
+    accepted = std::min<qsizetype>(accepted, std::numeric_limits<int>::max());
+    for (FrameParser::Piece& piece : d->parser.feed(bytes.first(accepted))) {
+        if (piece.kind == FrameParser::Piece::Frame) {
+            d->record(nowMs, TranscriptEntry::Frame, piece.bytes);
+            d->firmware.handle(piece.bytes, nowMs);
+            d->sendReplies(nowMs);
+        } else {
+            d->record(nowMs, TranscriptEntry::RawData, piece.bytes);
+            d->firmware.printData(nowMs);
+        }
+    }
+    return int(accepted);
+}
+
+QByteArray VirtualPrinter::read(int maxBytes, int64_t nowMs)
+{
+    if (d->config.unplugged || maxBytes <= 0)
+        return {};
+    return d->output.read(maxBytes, nowMs, d->timing());
+}
+
+int64_t VirtualPrinter::nextReadableAtMs() const
+{
+    return d->output.nextReadableAtMs();
+}
+
+void VirtualPrinter::clearOutput()
+{
+    d->output.clear();
+}
+
+uint8_t VirtualPrinter::lptStatus(int64_t nowMs) const
+{
+    if (d->config.unplugged)
+        return 0;
+    if (d->busyAt(nowMs))
+        return detail::kBusyStatus;
+    return d->firmware.statusAt(nowMs);
+}
+
+QByteArray VirtualPrinter::vendorStatus(int64_t nowMs) const
+{
+    if (d->config.unplugged)
+        return {};
+    QByteArray status(8, '\0');
+    switch (lptStatus(nowMs)) {
+    case detail::kBusyStatus:
+    case detail::kCleaningStatus:
+    case detail::kHeadChangeStatus:
+    case detail::kCartridgeChangeStatus:
+        status[2] = char(0x04);
+        break;
+    default:
+        break;
+    }
+    return status;
+}
+
+std::optional<int32_t> VirtualPrinter::settingValue(uint8_t code) const
+{
+    const auto it = d->firmware.settings.constFind(code);
+    if (it == d->firmware.settings.cend())
+        return std::nullopt;
+    return it->value;
+}
+
+const InkjetState& VirtualPrinter::inkjet() const
+{
+    return d->firmware.ink;
+}
+
+int64_t VirtualPrinter::clockSecs(int64_t nowMs) const
+{
+    return d->firmware.clockSecs(nowMs);
+}
+
+void VirtualPrinter::setUnplugged(bool unplugged)
+{
+    d->config.unplugged = unplugged;
+}
+
+void VirtualPrinter::addBusyPeriod(int64_t fromMs, int64_t untilMs)
+{
+    d->config.busy.push_back({fromMs, untilMs});
+}
+
+void VirtualPrinter::dropNextReplies(int count)
+{
+    d->config.dropReplies = std::max(0, count);
+}
+
+const std::vector<TranscriptEntry>& VirtualPrinter::transcript() const
+{
+    return d->transcript;
+}
+
+void VirtualPrinter::setTranscriptFile(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (path.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        d->file.reset();
+        return;
+    }
+    d->file = std::move(file);
+}
+
+QByteArray transcriptLine(const TranscriptEntry& entry)
+{
+    QByteArray line = QByteArray::number(qlonglong(entry.atMs));
+    line += entry.kind == TranscriptEntry::Frame ? " FRAME" : " RAW";
+    if (!entry.bytes.isEmpty()) {
+        line += ' ';
+        line += entry.bytes.toHex(' ').toUpper();
+    }
+    return line;
+}
+
+} // namespace ps::vprinter

@@ -1,0 +1,203 @@
+#include "SimFixture.h"
+#include "comm/CommandFrames.h"
+#include "platform/IniFile.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace ps {
+namespace {
+
+// A small printer of our own: three settings of each width and one the printer lacks.
+const QByteArray kScheme = R"([GlobalSettings]
+PrinterName=Veltrani Test
+SleepBeforeRead=0
+[BaseSection]
+ItemCount=4
+[BaseItem01]
+Title.EN=Quality
+GetInstruction=10
+SetInstruction=1B 1D 1E 05 04 10
+RuleType=ENUM
+Rule.EN=0=Draft\r1=Letter (NLQ)
+[BaseItem02]
+Title.EN=Spacing
+GetInstruction=14
+ParameterCount=2
+RuleType=SERIAL
+Rule.EN=Min=-3\rMax=3\rStep=1\rDisplayAdd=0\rmmMultiply=0.5\rTitle= dots
+[BaseItem03]
+Title.EN=Fonts
+GetInstruction=13
+ParameterCount=3
+RuleType=ENUM
+Rule.EN=1=A,2=B,3=C
+[BaseItem04]
+Title.EN=Missing
+GetInstruction=3F
+RuleType=ENUM
+Rule.EN=0=Off
+)";
+
+QByteArray siteText(const QString& folder, const QByteArray& extra = {})
+{
+    QFile scheme(folder + u"/Test_Settings.Dat"_qs);
+    if (scheme.open(QIODevice::WriteOnly))
+        scheme.write(kScheme);
+    return "[Printer.Test]\nPort=USB001\nDriver=Veltrani Test\nScheme=" +
+           QFile::encodeName(folder) + "/Test_Settings.Dat\n"
+           "[Printer.Serial]\nPort=COM1\nDriver=Veltrani Test\n"
+           "[Printer.Off]\nPort=USB001\nOffline=1\n"
+           "[Device.test]\nPort=USB001\nDeviceFile=dev0\nDeviceId=MFG:V;MDL:T;\n"
+           "Value.0x10=1\nValue.0x14=-2\nWidth.0x14=2\nValue.0x13=0xA00000\nWidth.0x13=3\n" +
+           extra;
+}
+
+class PrinterValuesTest : public test::SimFixture {
+protected:
+    explicit PrinterValuesTest(const QByteArray& extra = {})
+        : SimFixture(siteText(QDir::tempPath(), extra))
+    {
+        CurrentPrinter = u"Test"_qs;
+        SchemeOptions = std::make_unique<TSchemeOptions2>();
+        const IniFile ini = IniFile::fromBytes(kScheme);
+        SchemeOptions->LoadDriverSettings(&ini);
+        SchemeOptions->LoadSettings(&ini);
+        CurrentPage = 100;
+    }
+    int32_t value(int32_t index) const
+    {
+        TSettingItem item;
+        SchemeOptions->GetItem(100, index, item);
+        return item.ValueCurrent;
+    }
+};
+
+TEST_F(PrinterValuesTest, APageReadStoresWhatThePrinterHolds)
+{
+    ASSERT_TRUE(SchemeOptions->GetPrinterValues_ForPage(0, 100));
+    EXPECT_EQ(value(0), 1);
+    EXPECT_EQ(value(1), -2);
+    EXPECT_EQ(value(2), 0xA00000);
+    EXPECT_EQ(value(3), kValueNotRead);
+    EXPECT_EQ(sentFrames(u"test"_qs),
+              HexStrToAnsi(u"1B 1D 1E 05 03 04 10 14 13 3F 1B 1D 1F"));
+}
+
+TEST_F(PrinterValuesTest, TheCurrentValuesFile)
+{
+    SchemeOptions->CreatePrinterValuesIni_ForPage(101);
+    const QByteArray text = readFile(CurrentValuesFilePath());
+    const QStringList lines = QString::fromUtf8(text).split(u"\r\n"_qs);
+    ASSERT_EQ(lines.size(), 7) << text.toStdString();
+    EXPECT_EQ(lines[0], u"[CurrentValues]"_qs);
+    EXPECT_TRUE(QRegularExpression(u"^Time = 12/1/26 9:00:\\d\\d AM$"_qs).match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], u"0 = Current :Letter "_qs);
+    EXPECT_EQ(lines[3], u"1 = Current :-2 dots\t "_qs);
+    EXPECT_EQ(lines[4], u"2 = Current :1, 3"_qs);
+    EXPECT_EQ(lines[5], u"3 = "_qs);
+    EXPECT_EQ(lines[6], u""_qs); // every line ends with CR LF
+}
+
+TEST_F(PrinterValuesTest, NoFileWithoutAUsbRead)
+{
+    for (const char16_t* printer : {u"Serial", u"Off", u"Nobody"}) {
+        QFile old(CurrentValuesFilePath());
+        CurrentPrinter = QString::fromUtf16(printer);
+        QFile stale(CurrentValuesFilePath());
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        SchemeOptions->CreatePrinterValuesIni_ForPage(101);
+        EXPECT_FALSE(QFile::exists(CurrentValuesFilePath()));
+    }
+}
+
+TEST_F(PrinterValuesTest, OneItemThroughTheDriver)
+{
+    const struct {
+        int32_t item;
+        int32_t expected;
+    } cases[] = {{0, 1}, {1, -2}, {2, 0xA00000}, {3, 77}};
+    for (const auto& c : cases) {
+        CurrentItem = c.item;
+        int32_t v = 77;
+        SchemeOptions->GetItemValueFromPrinter(v);
+        EXPECT_EQ(v, c.expected) << c.item;
+    }
+}
+
+TEST_F(PrinterValuesTest, WriteAndReadHandsBackTheReply)
+{
+    const QByteArray request = HexStrToAnsi(u"1B 1D 1E 05 03 01 14 1B 1D 1F");
+    QByteArray reply(512, '\0');
+    int32_t length = 512;
+    ASSERT_TRUE(SchemeOptions->WriteAndReadPrinter(request.constData(), int32_t(request.size()),
+                                                   reply.data(), 511, length, false));
+    EXPECT_EQ(length, 13);
+    EXPECT_TRUE(SchemeOptions->WritePrinter("\x1B\x1D\x1E\x05\x01\x1B\x1D\x1F", 8));
+
+    CurrentPrinter = u"Off"_qs;
+    EXPECT_FALSE(SchemeOptions->WritePrinter("x", 1));
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.PrinterNotFound);
+    EXPECT_EQ(platform.ui().boxes[0].caption, MessageTable.HintTitle);
+}
+
+class SlowPrinterTest : public PrinterValuesTest {
+protected:
+    SlowPrinterTest() : PrinterValuesTest("Latency=2000\n") {}
+};
+
+TEST_F(SlowPrinterTest, ReadsWithoutConfirmationWaitAtMost1500ms)
+{
+    EXPECT_TRUE(SchemeOptions->GetPrinterValues_ForPage(0, 100));
+    SchemeOptions->SetAffirmReadDisableStatus(true);
+    const int64_t start = clock->monotonicMs();
+    EXPECT_FALSE(SchemeOptions->GetPrinterValues_ForPage(0, 100));
+    EXPECT_LE(clock->monotonicMs() - start, 1600);
+}
+
+// The page reply parser on the reply bytes themselves.
+TEST(PageReplyParser, TakesEachEntryByItsLength)
+{
+    test::TestPlatform platform;
+    const IniFile ini = IniFile::fromBytes(
+        "[BaseSection]\nItemCount=4\n[BaseItem01]\nGetInstruction=4b\n[BaseItem02]\n"
+        "GetInstruction=0A\nParameterCount=2\n[BaseItem03]\nGetInstruction=0F\n"
+        "[BaseItem04]\nGetInstruction=10\n");
+    const struct {
+        const char16_t* reply;
+        QList<int32_t> values;
+    } cases[] = {
+        {u"1B 1D 1E 05 03 03 4B 01 05 0A 02 05 80 0F 03 00 00 03 1B 1D 1F",
+         {5, -5, 3, kValueNotRead}},
+        // Two bytes for a one-byte item: the second byte counts.
+        {u"1B 1D 1E 05 03 01 4B 02 05 FB 1B 1D 1F", {-5, kValueNotRead, kValueNotRead, kValueNotRead}},
+        {u"1B 1D 1E 05 03 02 4B 01 05 0A 02 05 FB 1B 1D 1F", {5, -0x7B05, kValueNotRead, kValueNotRead}},
+        // A length other than 1 to 3 ends the parse.
+        {u"1B 1D 1E 05 03 03 4B 01 05 0A 04 01 02 03 04 0F 01 01 1B 1D 1F",
+         {5, kValueNotRead, kValueNotRead, kValueNotRead}},
+        // The count byte may say less; one pass more than it is made.
+        {u"1B 1D 1E 05 03 00 4B 01 07 0F 01 02 1B 1D 1F", {7, kValueNotRead, kValueNotRead, kValueNotRead}},
+        // Cut short: the bytes past the end read as zero, as in the zeroed reply buffer.
+        {u"1B 1D 1E 05 03 05 4B 03", {0, kValueNotRead, kValueNotRead, kValueNotRead}},
+        {u"1B 1D 1E 05 03 05 4B 03 01 02", {0x010200, kValueNotRead, kValueNotRead, kValueNotRead}},
+    };
+    for (const auto& c : cases) {
+        TSchemeOptions2 scheme;
+        scheme.LoadSettings(&ini);
+        const QByteArray reply = HexStrToAnsi(QString::fromUtf16(c.reply));
+        scheme.SetAllCurrentValues_ForPage(reply.constData(), int32_t(reply.size()), 100);
+        QList<int32_t> values;
+        for (int32_t i = 0; i < 4; ++i) {
+            TSettingItem item;
+            scheme.GetItem(100, i, item);
+            values.append(item.ValueCurrent);
+        }
+        EXPECT_EQ(values, c.values) << QString::fromUtf16(c.reply).toStdString();
+    }
+}
+
+} // namespace
+} // namespace ps

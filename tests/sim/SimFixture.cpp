@@ -1,0 +1,59 @@
+#include "SimFixture.h"
+
+#include "platform/IniFile.h"
+#include "platform/Resources.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace ps::test {
+
+SimFixture::SimFixture(const QByteArray& siteText)
+    : clock(new VirtualClock), scopedClock(std::unique_ptr<Clock>(clock))
+{
+    QString error;
+    auto config = siteText.isEmpty() ? sim::demoSite()
+                                     : *sim::parseSite(siteText, QDir::currentPath(), &error);
+    site = std::make_shared<sim::SimSite>(std::move(config));
+    m_oldSpooler = Platform::setSpooler(std::make_unique<sim::SimSpooler>(site));
+    m_oldVendor = Platform::setVendorUsb(std::make_unique<sim::SimVendorUsb>(site));
+    m_oldDevices = Platform::setUsbDevices(std::make_unique<sim::SimUsbDevices>(site));
+    QDir().mkpath(WorkFolder());
+    ReadCount = 0;
+    LastReadOk = false;
+}
+
+SimFixture::~SimFixture()
+{
+    Platform::setSpooler(std::move(m_oldSpooler));
+    Platform::setVendorUsb(std::move(m_oldVendor));
+    Platform::setUsbDevices(std::move(m_oldDevices));
+    SchemeOptions.reset();
+    CurrentPrinter.clear();
+}
+
+void SimFixture::usePrinter(const QString& printer, const QString& schemeResource)
+{
+    CurrentPrinter = printer;
+    SchemeOptions = std::make_unique<TSchemeOptions2>();
+    const IniFile scheme = IniFile::fromBytes(Resources::find(schemeResource).value_or(""));
+    SchemeOptions->LoadDriverSettings(&scheme);
+    SchemeOptions->LoadSettings(&scheme);
+}
+
+QByteArray SimFixture::sentFrames(const QString& id) const
+{
+    QByteArray all;
+    for (const auto& entry : site->device(id)->transcript())
+        if (entry.kind == vprinter::TranscriptEntry::Frame)
+            all += entry.bytes;
+    return all;
+}
+
+QByteArray SimFixture::readFile(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace ps::test
