@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QtEndian>
+#include <algorithm>
 #include <zlib.h>
 
 namespace ps {
@@ -84,8 +85,10 @@ bool TSchemeOptions2::downloadMenu(QString& error)
         error = QStringLiteral("stage 0.2: the correct CRC32 value is not in the returned data");
         return false;
     }
+    // N at p + 6, then the name: N bytes, at most 32, ending at a zero byte.
+    const int nameLength = p + 6 < received.size() ? uint8_t(received[p + 6]) : 0;
     const QByteArrayView afterCrc = received.sliced(qMin<qsizetype>(p + 7, received.size()));
-    QByteArrayView model = afterCrc.first(qMin<qsizetype>(afterCrc.size(), 32));
+    QByteArrayView model = afterCrc.first(std::min<qsizetype>({afterCrc.size(), 32, nameLength}));
     if (const qsizetype nul = model.indexOf('\0'); nul >= 0)
         model = model.first(nul);
     QDir().mkpath(WorkFolder());

@@ -139,7 +139,7 @@ TEST(FrameParserLimitsTest, AnyParametersAreSafe)
                           i);
             printer.read(1 << 16, i);
         }
-        EXPECT_EQ(printer.transcript().size() > 0, true);
+        EXPECT_GE(printer.transcript().size(), 3000u);
     }
 }
 
