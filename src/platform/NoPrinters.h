@@ -30,6 +30,10 @@ public:
     {
         return {};
     }
+    bool writePort(const QString& portOrFile, QByteArrayView data) override
+    {
+        return writeLocalPortOrFile(portOrFile, data);
+    }
 };
 
 class NoVendorUsb : public VendorUsb {

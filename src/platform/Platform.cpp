@@ -5,7 +5,23 @@
 #include "NoPrinters.h"
 #include "system/LinuxSystemServices.h"
 
+#include <QFile>
+
 namespace ps {
+
+bool writeLocalPortOrFile(const QString& portOrFile, QByteArrayView data)
+{
+    // A path is created anew; a port name must be an existing device node (/dev/lp0 for LPT1
+    // is the caller's to name: names without a folder are looked up in /dev).
+    const bool isPath = portOrFile.contains(u'/') || portOrFile.contains(u":\\");
+    const QString target = isPath ? portOrFile : QStringLiteral("/dev/") + portOrFile;
+    QFile file(target);
+    if (!isPath && !file.exists())
+        return false;
+    if (!file.open(isPath ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly))
+        return false;
+    return file.write(data.data(), data.size()) == data.size();
+}
 
 int32_t NoVendorUsb::ReadPort(Handle, char*, int32_t, int32_t)
 {

@@ -63,6 +63,13 @@ public:
     // be started.
     virtual std::optional<int64_t> printRaw(const QString& printer, const QString& documentName,
                                             const QByteArray& data) = 0;
+
+    // Writes bytes to a local port ("LPT1", "COM1") or to a file path, in one write. A port
+    // must exist; a path holding ":\\" or "/" is created anew.
+    virtual bool writePort(const QString& portOrFile, QByteArrayView data) = 0;
 };
+
+// The local machine's answer to writePort: a device node or a file.
+bool writeLocalPortOrFile(const QString& portOrFile, QByteArrayView data);
 
 } // namespace ps

@@ -52,6 +52,7 @@ void modelQuery(Firmware& fw, const Command& cmd)
     params += QByteArray(2, '\0');
     params += char(name.size());
     params += name;
+    params += '\0';  // the name also ends with a zero byte, for readers that ignore N
     fw.reply(makeFrame(0x04, 0x0F, params));
 }
 

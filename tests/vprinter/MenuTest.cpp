@@ -73,7 +73,7 @@ TEST(ModelQueryTest, AnswersTheCrcOfTheChallengeAndTheModelName)
     VirtualPrinter printer(config);
     // CRC-32 of "12345678" is 9AE0DAAF, sent least significant byte first.
     EXPECT_EQ(exchange(printer, frame("04 0F 08 31 32 33 34 35 36 37 38")),
-              hex("1B 1D 1E 04 0F AF DA E0 9A 00 00 07") + "VD-240M" + hex("1B 1D 1F"));
+              hex("1B 1D 1E 04 0F AF DA E0 9A 00 00 07") + "VD-240M" + hex("00 1B 1D 1F"));
 }
 
 TEST(MenuReadTest, PayloadInflatesToTheMenuText)

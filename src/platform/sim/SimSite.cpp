@@ -155,8 +155,11 @@ QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t
             Guard guard(m_lock);
             const int64_t now = clock.monotonicMs();
             received += device->read(maxBytes - int(received.size()), now);
+            next = device->nextReadableAtMs();
+            // A whole frame, or, for replies without a frame, everything the printer had.
             const bool done = received.size() >= maxBytes ||
-                              (!received.isEmpty() && (!wholeFrame || holdsWholeFrame(received)));
+                              (!received.isEmpty() &&
+                               (!wholeFrame || holdsWholeFrame(received) || next < 0));
             if (done) {
                 *timedOut = false;
                 return received;
@@ -165,7 +168,6 @@ QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t
                 *timedOut = true;
                 return received;
             }
-            next = device->nextReadableAtMs();
         }
         const int64_t now = clock.monotonicMs();
         const int64_t wakeAt = next >= 0 ? qMin(qMax(next, now + 1), deadline) : deadline;
@@ -258,6 +260,13 @@ std::optional<int64_t> SimSpooler::printRaw(const QString& printer, const QStrin
     if (device && m_site->write(device, data) < 0)
         return 0;
     return data.size();
+}
+
+bool SimSpooler::writePort(const QString& portOrFile, QByteArrayView data)
+{
+    if (vprinter::VirtualPrinter* device = m_site->deviceOnPort(portOrFile))
+        return m_site->write(device, data) == data.size();
+    return writeLocalPortOrFile(portOrFile, data);
 }
 
 PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,

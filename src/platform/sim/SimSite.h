@@ -67,6 +67,9 @@ public:
                             const QByteArray& data) override;
     std::optional<int64_t> printRaw(const QString& printer, const QString& documentName,
                                     const QByteArray& data) override;
+    // A port with a virtual printer behind it takes the bytes; anything else is the local
+    // machine's port or file.
+    bool writePort(const QString& portOrFile, QByteArrayView data) override;
 
 private:
     // The printer driver's side of the driver data channel.
