@@ -104,10 +104,9 @@ void TRWPrinter::finish(bool outcome, bool record)
     m_bResult = outcome;
     if (record && !m_record.stateFile.isEmpty()) {
         const int32_t count = m_record.readCount ? *m_record.readCount : 0;
-        WriteProfileString(m_record.stateFile, QStringLiteral("ReadPrinter"), QStringLiteral("Count"),
-                           QString::number(count));
-        WriteProfileString(m_record.stateFile, QStringLiteral("ReadPrinter"), QStringLiteral("Last"),
-                           outcome ? QStringLiteral("-1") : QStringLiteral("0"));
+        WriteProfileStrings(m_record.stateFile, QStringLiteral("ReadPrinter"),
+                            {{QStringLiteral("Count"), QString::number(count)},
+                             {QStringLiteral("Last"), outcome ? QStringLiteral("-1") : QStringLiteral("0")}});
     }
     if (m_record.lastOutcome)
         *m_record.lastOutcome = outcome;

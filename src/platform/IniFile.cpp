@@ -101,7 +101,8 @@ std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error)
             *error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes);
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    // Read what the file holds, and never more than the limit (a file may grow meanwhile).
+    const QByteArray bytes = file.read(qMin(file.size(), kMaxFileBytes) + 1);
     if (bytes.size() > kMaxFileBytes) {
         if (error)
             *error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes);

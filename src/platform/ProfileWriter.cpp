@@ -2,8 +2,10 @@
 
 #include "IniFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
+
+#include <cstdio>
 
 namespace ps {
 
@@ -49,10 +51,60 @@ QString keyOf(const QString& line)
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
 
+// Sets key=value in the first section of that name, adding what is missing.
+void setEntry(QStringList& lines, const QString& section, const QString& key, const QString& value)
+{
+    const QString entry = key + u'=' + value;
+    qsizetype sectionStart = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (sectionOf(lines[i]).compare(section, Qt::CaseInsensitive) == 0) {
+            sectionStart = i;
+            break;
+        }
+    }
+    if (sectionStart < 0) {
+        lines << (u'[' + section + u']') << entry;
+        return;
+    }
+    qsizetype insertAt = sectionStart + 1;
+    for (qsizetype i = sectionStart + 1; i < lines.size() && sectionOf(lines[i]).isNull(); ++i) {
+        if (!lines[i].trimmed().startsWith(u';') &&
+            keyOf(lines[i]).compare(key, Qt::CaseInsensitive) == 0) {
+            lines[i] = entry;
+            return;
+        }
+        if (!lines[i].trimmed().isEmpty())
+            insertAt = i + 1;
+    }
+    lines.insert(insertAt, entry);
+}
+
 } // namespace
 
 bool WriteProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value)
+{
+    return WriteProfileStrings(path, section, {{key, value}});
+}
+
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
+{
+    const QString temporary = path + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(temporary).constData(),
+                                QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool WriteProfileStrings(const QString& path, const QString& section,
+                         const QList<std::pair<QString, QString>>& keyValues)
 {
     QByteArray bytes;
     QFile existing(path);
@@ -68,38 +120,11 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
 
-    const QString entry = key + u'=' + value;
-    qsizetype sectionStart = -1;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (sectionOf(lines[i]).compare(section, Qt::CaseInsensitive) == 0) {
-            sectionStart = i;
-            break;
-        }
-    }
-    if (sectionStart < 0) {
-        lines << (u'[' + section + u']') << entry;
-    } else {
-        qsizetype insertAt = sectionStart + 1;
-        bool replaced = false;
-        for (qsizetype i = sectionStart + 1; i < lines.size() && sectionOf(lines[i]).isNull(); ++i) {
-            if (!lines[i].trimmed().startsWith(u';') &&
-                keyOf(lines[i]).compare(key, Qt::CaseInsensitive) == 0) {
-                lines[i] = entry;
-                replaced = true;
-                break;
-            }
-            if (!lines[i].trimmed().isEmpty())
-                insertAt = i + 1;
-        }
-        if (!replaced)
-            lines.insert(insertAt, entry);
-    }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(encodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), utf16));
-    return file.commit();
+    for (const auto& [key, value] : keyValues)
+        setEntry(lines, section, key, value);
+    return ReplaceFileContents(path, encodeText(lines.join(QStringLiteral("\r\n")) +
+                                                    QStringLiteral("\r\n"),
+                                                utf16));
 }
 
 } // namespace ps

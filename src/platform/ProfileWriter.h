@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace ps {
 
@@ -11,5 +14,12 @@ namespace ps {
 // with CR LF. The file is replaced whole, never left half written.
 bool WriteProfileString(const QString& path, const QString& section, const QString& key,
                         const QString& value);
+// Several keys of one section in one rewrite of the file.
+bool WriteProfileStrings(const QString& path, const QString& section,
+                         const QList<std::pair<QString, QString>>& keyValues);
+
+// Replaces a file's contents whole: written beside it, then renamed over it, so that readers
+// see the old or the new contents, never a part. (No flush to disk: these are work files.)
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes);
 
 } // namespace ps

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
 #include <zlib.h>
@@ -159,9 +158,8 @@ bool TSchemeOptions2::downloadMenu(QString& error)
         return false;
     }
     // Written beside and renamed: the menu file appears whole or not at all.
-    QSaveFile file(MenuFilePath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(*menu) != menu->size() || !file.commit()) {
-        error = QStringLiteral("the menu file cannot be written: %1").arg(file.errorString());
+    if (!ReplaceFileContents(MenuFilePath(), *menu)) {
+        error = QStringLiteral("the menu file cannot be written in %1").arg(WorkFolder());
         return false;
     }
     return true;

@@ -9,11 +9,11 @@
 #include "comm/SpoolerQueries.h"
 #include "comm/ThreadRWPrinter.h"
 #include "platform/Platform.h"
+#include "platform/ProfileWriter.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 
 namespace ps {
 
@@ -172,31 +172,29 @@ void TSchemeOptions2::SetAllCurrentValues_ForPage(const char* bytes, int32_t cou
     auto byteAt = [&](int32_t i) { return i >= 0 && i < count ? uint8_t(bytes[i]) : uint8_t(0); };
     const int entries = byteAt(5);
     int32_t pos = 6;
-    QList<std::pair<QString, int32_t>> values;
+    // Item code -> value; the first entry of a code counts.
+    QHash<uint8_t, int32_t> values;
     for (int i = 0; i <= entries; ++i) {
         const uint8_t code = byteAt(pos);
         const int length = byteAt(pos + 1);
         if (length < 1 || length > 3)
             break;
-        // Bytes beyond the reply read as zero rather than past the buffer.
+        // Bytes beyond the reply read as zero, as in the zeroed reply buffer.
         const char valueBytes[3] = {char(byteAt(pos + 2)), char(byteAt(pos + 3)),
                                     char(byteAt(pos + 4))};
         const uint32_t width =
             size_t(i) < items->size() ? (*items)[size_t(i)].nParameterByte : 0;
-        const int32_t v = *DecodeValueBytes(QByteArrayView(valueBytes, 3), length, width);
-        values.append({QString::number(code, 16).toUpper().rightJustified(2, u'0'), v});
+        if (!values.contains(code))
+            values.insert(code, *DecodeValueBytes(QByteArrayView(valueBytes, 3), length, width));
         pos += 2 + length;
         if (pos >= count - 5)
             break;
     }
+    // An entry is named by its code in two hex digits, so only such instructions can match.
     for (TSettingItem& item : *items) {
-        item.ValueCurrent = kValueNotRead;
-        for (const auto& [name, value] : values) {
-            if (name.compare(item.GetInstruction, Qt::CaseInsensitive) == 0) {
-                item.ValueCurrent = value;
-                break;
-            }
-        }
+        bool ok = false;
+        const uint code = item.GetInstruction.size() == 2 ? item.GetInstruction.toUInt(&ok, 16) : 0;
+        item.ValueCurrent = ok ? values.value(uint8_t(code), kValueNotRead) : kValueNotRead;
     }
 }
 
@@ -225,11 +223,7 @@ void TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
         }
         text += QStringLiteral("\r\n");
     }
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(text.toUtf8());
-        file.commit();
-    }
+    ReplaceFileContents(path, text.toUtf8());
 }
 
 } // namespace ps

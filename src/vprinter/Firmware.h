@@ -75,6 +75,9 @@ struct Firmware {
 
     std::vector<Reply> replies;  // produced by the frame being handled
 
+    // The menu as the firmware stores it: packed once, on the first menu read.
+    QByteArray menuPayload;
+
     bool isInkjet() const;
     // 3C12 and 3C15: feed precision per mode (12 16 / 11 31 00 m p), cartridge change opened
     // by 10 05 and finished by 10 07.

@@ -58,9 +58,10 @@ void modelQuery(Firmware& fw, const Command& cmd)
 
 void menuRead(Firmware& fw)
 {
-    const QByteArray payload = fw.config.hasMenu && !fw.config.menuText.isEmpty()
-                                   ? buildMenuPayload(fw.config.menuText)
-                                   : QByteArray();
+    const bool holdsMenu = fw.config.hasMenu && !fw.config.menuText.isEmpty();
+    if (holdsMenu && fw.menuPayload.isEmpty())
+        fw.menuPayload = buildMenuPayload(fw.config.menuText);
+    const QByteArray payload = holdsMenu ? fw.menuPayload : QByteArray();
     // 06 03, T = the length of the payload, two unused bytes.
     QByteArray header("\x1B\x1D\x1E\x06\x03", 5);
     appendLe32(header, uint32_t(payload.size()));

@@ -1,0 +1,186 @@
+// vprinter: serves one virtual printer of a site on a TCP port (docs/virtual-printer.md).
+
+#include "VPrinterServer.h"
+
+#include "platform/Platform.h"
+#include "platform/sim/SiteConfig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace ps;
+
+// Usage errors, a printer that is not there and files that cannot be used.
+constexpr int kUsageError = 2;
+// The address cannot be listened on.
+constexpr int kListenError = 1;
+
+const QString kDefaultPrinter = QStringLiteral("Demo Printer");
+
+void printError(const QString& text)
+{
+    std::fprintf(stderr, "vprinter: %s\n", qPrintable(text));
+    std::fflush(stderr);
+}
+
+struct ListenAddress {
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+// "host:port" or "[v6 address]:port"; host may be "localhost".
+std::optional<ListenAddress> parseListen(const QString& text)
+{
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0)
+        return std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']'))
+        host = host.mid(1, host.size() - 2);
+    bool ok = false;
+    const uint port = text.mid(colon + 1).toUInt(&ok);
+    if (!ok || port > 65535)
+        return std::nullopt;
+    ListenAddress result;
+    result.port = quint16(port);
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        result.address = QHostAddress(QHostAddress::LocalHost);
+    else if (!result.address.setAddress(host))
+        return std::nullopt;
+    return result;
+}
+
+QString addressText(const QHostAddress& address, quint16 port)
+{
+    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
+                             ? u'[' + address.toString() + u']'
+                             : address.toString();
+    return host + u':' + QString::number(port);
+}
+
+// The device behind the named printer's port.
+const sim::SiteDevice* deviceOf(const sim::SiteConfig& site, const QString& printerName,
+                                QString* error)
+{
+    const auto printer = std::find_if(site.printers.begin(), site.printers.end(), [&](const auto& p) {
+        return p.name.compare(printerName, Qt::CaseInsensitive) == 0;
+    });
+    if (printer == site.printers.end()) {
+        *error = QStringLiteral("the site has no printer named \"%1\"").arg(printerName);
+        return nullptr;
+    }
+    for (const sim::SiteDevice& device : site.devices)
+        if (device.port.compare(printer->port, Qt::CaseInsensitive) == 0)
+            return &device;
+    *error = QStringLiteral("printer \"%1\" has no virtual printer behind its port %2")
+                 .arg(printer->name, printer->port);
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vprinter"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Serves one virtual printer on a TCP port: bytes received are written into the printer,\n"
+        "its replies are sent back as they become readable. One client at a time; others wait.\n"
+        "Prints \"listening on HOST:PORT\" once ready."));
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption listenOption(
+        QStringLiteral("listen"), QStringLiteral("Address and port to listen on (port 0: a free one)."),
+        QStringLiteral("host:port"));
+    const QCommandLineOption siteOption(
+        QStringLiteral("site"), QStringLiteral("Site file (default: the built-in demo site)."),
+        QStringLiteral("file"));
+    const QCommandLineOption printerOption(
+        QStringLiteral("printer"),
+        QStringLiteral("Printer whose device is served (default: \"%1\"; required with --site).")
+            .arg(kDefaultPrinter),
+        QStringLiteral("name"));
+    const QCommandLineOption transcriptOption(
+        QStringLiteral("transcript"),
+        QStringLiteral("File every received frame and print job is appended to (default: the "
+                       "device's Transcript)."),
+        QStringLiteral("file"));
+    parser.addOptions({listenOption, siteOption, printerOption, transcriptOption});
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        printError(parser.errorText());
+        return kUsageError;
+    }
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
+    if (!parser.positionalArguments().isEmpty()) {
+        printError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        return kUsageError;
+    }
+    if (!parser.isSet(listenOption)) {
+        printError(QStringLiteral("--listen host:port is required (see --help)"));
+        return kUsageError;
+    }
+    const std::optional<ListenAddress> listen = parseListen(parser.value(listenOption));
+    if (!listen) {
+        printError(QStringLiteral("--listen wants host:port, not \"%1\"").arg(parser.value(listenOption)));
+        return kUsageError;
+    }
+    if (parser.isSet(siteOption) && !parser.isSet(printerOption)) {
+        printError(QStringLiteral("--site needs --printer NAME"));
+        return kUsageError;
+    }
+
+    QString error;
+    const std::optional<sim::SiteConfig> site = parser.isSet(siteOption)
+                                                    ? sim::loadSiteFile(parser.value(siteOption), &error)
+                                                    : std::optional(sim::demoSite());
+    if (!site) {
+        printError(error);
+        return kUsageError;
+    }
+    const QString printerName =
+        parser.isSet(printerOption) ? parser.value(printerOption) : kDefaultPrinter;
+    const sim::SiteDevice* device = deviceOf(*site, printerName, &error);
+    if (!device) {
+        printError(error);
+        return kUsageError;
+    }
+    const QString transcript =
+        parser.isSet(transcriptOption) ? parser.value(transcriptOption) : device->transcript;
+    if (!transcript.isEmpty()) {
+        QFile file(transcript);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            printError(QStringLiteral("cannot write the transcript %1: %2").arg(transcript, file.errorString()));
+            return kUsageError;
+        }
+    }
+
+    // Busy periods and the printer's clock count from here.
+    Platform::clock().monotonicMs();
+
+    vprinter::VPrinterServer server(device->config);
+    if (!transcript.isEmpty())
+        server.printer().setTranscriptFile(transcript);
+    QObject::connect(&server, &vprinter::VPrinterServer::clientConnected, [](const QString& peer) {
+        std::fprintf(stderr, "vprinter: client %s connected\n", qPrintable(peer));
+    });
+    QObject::connect(&server, &vprinter::VPrinterServer::clientDropped, [](const QString& reason) {
+        std::fprintf(stderr, "vprinter: client dropped: %s\n", qPrintable(reason));
+    });
+    if (!server.listen(listen->address, listen->port)) {
+        printError(QStringLiteral("cannot listen on %1: %2")
+                       .arg(addressText(listen->address, listen->port), server.errorString()));
+        return kListenError;
+    }
+    std::printf("listening on %s\n",
+                qPrintable(addressText(server.serverAddress(), server.serverPort())));
+    std::fflush(stdout);
+    return QCoreApplication::exec();
+}
