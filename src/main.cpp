@@ -1,7 +1,9 @@
 // printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
 #include "app/MessageTable.h"
+#include "app/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
+#include "platform/sim/SelectPlatform.h"
 #include "scheme/SchemeOptions2.h"
 
 #include <QCoreApplication>
@@ -15,9 +17,19 @@ const char kUsage[] =
     "       printer-settings --show-scheme [FILE]\n"
     "       printer-settings --help | --version\n"
     "\n"
+    "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
+    "  PAGE      100 base settings (default), 99 maintenance, 0 advanced; and the run modes\n"
+    "            1    the item setting dialog for item ITEM of page 1\n"
+    "            101  read the base page from the printer into the current-values file\n"
+    "            102  download the printer's menu again\n"
+    "            Decimal, or hexadecimal with $ or 0x; only the low 8 bits count.\n"
     "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
     "                        language, with each item's factory value; without FILE, the\n"
-    "                        built-in demo printer's scheme.\n";
+    "                        built-in demo printer's scheme.\n"
+    "\n"
+    "Exit status: 0 done, 1 refused or failed, 2 bad use, 3 window not available.\n"
+    "Environment: PRINTER_SETTINGS_SITE, PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
+    "PRINTER_SETTINGS_TRANSCRIPTS (see the README).\n";
 
 const char kDemoScheme[] = "VD-240_Settings.Dat";
 
@@ -90,7 +102,9 @@ int main(int argc, char** argv)
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out, err);
 
-    err << "printer-settings: the windows and run modes are not available yet; "
-           "try --show-scheme.\n";
-    return 2;
+    if (!ps::sim::installPlatformFromEnvironment(&error)) {
+        err << "printer-settings: " << error << "\n";
+        return ps::kExitUsage;
+    }
+    return ps::RunStartup(args);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace ps {
 
@@ -17,6 +18,11 @@ public:
     virtual QString tempFolder() const = 0;
     // The login session of this process.
     virtual uint32_t sessionId() const = 0;
+
+    // Whether a main view of this program is open in another process of this user, and the
+    // lock a main view holds while it exists (released when the returned object goes).
+    virtual bool mainViewExists() const = 0;
+    virtual std::shared_ptr<void> holdMainViewLock() = 0;
 };
 
 // The Windows language identifier of a locale name such as "ja_JP.UTF-8" or "zh-Hant-TW".

@@ -18,6 +18,8 @@ public:
     uint16_t defaultLanguageId() const override { return m_langId; }
     QString tempFolder() const override { return m_temp.path() + u'/'; }
     uint32_t sessionId() const override { return 1; }
+    bool mainViewExists() const override { return false; }
+    std::shared_ptr<void> holdMainViewLock() override { return std::make_shared<int>(0); }
 
 private:
     uint16_t m_langId;

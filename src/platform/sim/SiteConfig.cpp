@@ -126,7 +126,8 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     return true;
 }
 
-void readPrinter(const IniFile& ini, const QString& section, SitePrinter& printer)
+void readPrinter(const IniFile& ini, const QString& section, const QString& baseFolder,
+                 SitePrinter& printer)
 {
     const IniSection s = ini.section(section);
     printer.name = section.mid(kPrinterPrefix.size());
@@ -136,6 +137,8 @@ void readPrinter(const IniFile& ini, const QString& section, SitePrinter& printe
     printer.jobStatuses = numberList(s.readString(u"Jobs", {}));
     printer.dependentFiles = s.readString(u"DependentFiles", {}).split(u'|', Qt::SkipEmptyParts);
     printer.scheme = s.readString(u"Scheme", {});
+    if (!printer.scheme.isEmpty() && !Resources::exists(printer.scheme))
+        printer.scheme = QDir(baseFolder).absoluteFilePath(printer.scheme);
     for (const QString& key : s.keys())
         if (key.startsWith(u"Data.", Qt::CaseInsensitive))
             printer.data.insert(key.mid(5), s.readString(key, {}));
@@ -155,7 +158,7 @@ std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseF
     for (const QString& section : ini.sectionNames()) {
         if (section.startsWith(kPrinterPrefix, Qt::CaseInsensitive)) {
             SitePrinter printer;
-            readPrinter(ini, section, printer);
+            readPrinter(ini, section, baseFolder, printer);
             site.printers.append(printer);
         } else if (section.startsWith(kDevicePrefix, Qt::CaseInsensitive)) {
             SiteDevice device;

@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace ps {
 
@@ -32,6 +37,50 @@ uint32_t LinuxSystemServices::sessionId() const
     const uint32_t id = file.readAll().trimmed().toUInt(&ok);
     // An unset audit session reads as 4294967295.
     return ok && id != 0xFFFFFFFFu ? id : 0;
+}
+
+QString LinuxSystemServices::mainViewLockPath()
+{
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/printer-settings-%1.mainview.lock").arg(getuid());
+}
+
+namespace {
+
+// The lock file, open: -1 when it cannot be opened at all.
+int openLockFile()
+{
+    const QByteArray path = QFile::encodeName(LinuxSystemServices::mainViewLockPath());
+    return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+}
+
+} // namespace
+
+bool LinuxSystemServices::mainViewExists() const
+{
+    // A lock that cannot be taken is held by a main view; no lock file blocks nothing.
+    const int fd = openLockFile();
+    if (fd < 0)
+        return false;
+    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return held;
+}
+
+std::shared_ptr<void> LinuxSystemServices::holdMainViewLock()
+{
+    const int fd = openLockFile();
+    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    return std::shared_ptr<int>(new int(fd), [](int* held) {
+        ::close(*held);
+        delete held;
+    });
 }
 
 } // namespace ps

@@ -13,6 +13,10 @@ public:
     QString tempFolder() const override;
     // The audit session id of the login (/proc/self/sessionid), or 0.
     uint32_t sessionId() const override;
+    // An advisory lock on a file in the user's runtime (or temporary) folder.
+    bool mainViewExists() const override;
+    std::shared_ptr<void> holdMainViewLock() override;
+    static QString mainViewLockPath();
 };
 
 } // namespace ps

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStringList>
+
+namespace ps {
+
+// Exit statuses of a run.
+enum ExitStatus : int {
+    kExitOk = 0,            // the run did its job
+    kExitFailed = 1,        // start-up refused, or the read or download failed
+    kExitUsage = 2,         // bad use of the program or its environment
+    kExitNoWindow = 3,      // the run mode's window is not available in this build
+};
+
+// Start-up and the run mode, from the printer name, page (run mode) and item index. The
+// message table and the platform are set up before. Returns the process's exit status.
+int RunStartup(const QStringList& arguments);
+
+} // namespace ps

@@ -1,0 +1,227 @@
+// Whole runs of the program on site files: the command line, the refusals, and what silent
+// modes 101 and 102 leave behind, checked against what the virtual printer holds and got.
+#include "platform/system/LinuxSystemServices.h"
+#include "vprinter/ConfigFromScheme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace ps {
+namespace {
+
+const QByteArray kScheme = R"([GlobalSettings]
+PrinterName=Veltrani Test
+SleepBeforeRead=0
+MenuVersion=%MENU%
+[BaseItemME]
+Icon=100_Settings
+Title.EN=Base
+[BaseSection]
+ItemCount=3
+[BaseItem01]
+Title.EN=Quality
+GetInstruction=10
+SetInstruction=1B 1D 1E 05 04 10
+RuleType=ENUM
+Rule.EN=0=Draft\r1=Letter (NLQ)
+Default=1
+[BaseItem02]
+Title.EN=Spacing
+GetInstruction=14
+ParameterCount=2
+RuleType=SERIAL
+Rule.EN=Min=-3\rMax=3\rStep=1\rDisplayAdd=0\rTitle= dots
+Default=-2
+[BaseItem03]
+Title.EN=Missing
+GetInstruction=3F
+RuleType=ENUM
+Rule.EN=0=Off
+)";
+
+struct RunResult {
+    int exitCode = -1;
+    QString stdErr;
+    QString dialogs;
+};
+
+class RunModesTest : public testing::Test {
+protected:
+    RunModesTest()
+    {
+        writeScheme(u"Test_Settings.Dat"_qs, "0");
+        writeScheme(u"TestMenu_Settings.Dat"_qs, "1");
+        writeScheme(u"TestTwo_Settings.Dat"_qs, "2");
+        // The printer does not know item 3F: its menu and settings are those of the first two.
+        QByteArray printerScheme = kScheme;
+        printerScheme.replace("%MENU%", "0").replace("ItemCount=3", "ItemCount=2");
+        printerScheme.truncate(printerScheme.indexOf("[BaseItem03]"));
+        writeFile(u"printer.ini"_qs, printerScheme);
+        site = "[Printer.P1]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\n"
+               "[Printer.Office Printer 2]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\n"
+               "[Printer.Menu]\nPort=USB001\nDriver=Veltrani TestMenu\nScheme=TestMenu_Settings.Dat\n"
+               "[Printer.Version2]\nPort=USB001\nDriver=Veltrani TestTwo\nScheme=TestTwo_Settings.Dat\n"
+               "[Printer.Queued]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\nJobs=0\n"
+               "[Printer.NoScheme]\nPort=USB002\nDriver=Veltrani Nothing\n"
+               "[Device.p]\nPort=USB001\nUsbPosition=0\nDeviceFile=dev-p\nDeviceId=MFG:V;MDL:T;\n"
+               "Scheme=printer.ini\nValue.0x14=-3\n"
+               "[Device.empty]\nPort=USB002\nUsbPosition=1\nDeviceFile=dev-e\nDeviceId=MFG:V;MDL:E;\n"
+               "Menu=none\n";
+    }
+    void writeScheme(const QString& name, const char* version)
+    {
+        QByteArray text = kScheme;
+        writeFile(name, text.replace("%MENU%", version));
+    }
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray read(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QString work(const QString& file) const { return dir.filePath(u"Veltrani Printer/"_qs + file); }
+    QByteArray transcript() const { return read(dir.filePath(u"p.txt"_qs)); }
+
+    RunResult run(const QStringList& arguments)
+    {
+        writeFile(u"site.ini"_qs, site);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"TMPDIR"_qs, dir.path());
+        env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+        env.insert(u"LANG"_qs, u"C"_qs);
+        env.remove(u"LC_ALL"_qs);
+        env.remove(u"LC_MESSAGES"_qs);
+        env.insert(u"PRINTER_SETTINGS_SITE"_qs, dir.filePath(u"site.ini"_qs));
+        env.insert(u"PRINTER_SETTINGS_CLOCK"_qs, u"virtual"_qs);
+        env.insert(u"PRINTER_SETTINGS_DIALOG_LOG"_qs, dir.filePath(u"dialogs.log"_qs));
+        env.insert(u"PRINTER_SETTINGS_TRANSCRIPTS"_qs, dir.path());
+        process.setProcessEnvironment(env);
+        QFile::remove(dir.filePath(u"dialogs.log"_qs));
+        process.start(QStringLiteral(PS_PROGRAM), arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
+                QString::fromUtf8(read(dir.filePath(u"dialogs.log"_qs)))};
+    }
+
+    QTemporaryDir dir;
+    QByteArray site;
+};
+
+TEST_F(RunModesTest, CommandLines)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* stdErr;
+    } cases[] = {
+        {{u"P1"_qs}, 3, "main view"},
+        {{u"P1"_qs, u"99"_qs}, 3, "main view"},
+        {{u"P1"_qs, u"abc"_qs}, 3, "main view"},
+        {{u"P1"_qs, u"1"_qs, u"4"_qs}, 3, "item setting dialog"},
+        {{u"P1"_qs, u"257"_qs, u"4"_qs, u"ignored"_qs}, 3, "item setting dialog"},
+        {{}, 3, "main view"},
+        {{u"P1"_qs, u"357"_qs}, 0, ""},
+        {{u"P1"_qs, u"$65"_qs}, 0, ""},
+        {{u"--version"_qs}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr))) << r.stdErr.toStdString();
+        EXPECT_TRUE(r.dialogs.isEmpty()) << r.dialogs.toStdString();
+    }
+}
+
+TEST_F(RunModesTest, Mode101WritesWhatThePrinterHolds)
+{
+    const RunResult r = run({u"Office Printer 2"_qs, u"101"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString() << r.dialogs.toStdString();
+    const QByteArray values = read(work(u"Office Printer 2"_qs));
+    const QList<QByteArray> lines = values.split('\n');
+    ASSERT_EQ(lines.size(), 6) << values.toStdString();
+    EXPECT_EQ(lines[0], "[CurrentValues]\r");
+    EXPECT_EQ(lines[1], "Time = 1 Dec 2026 09:00:00\r");
+    EXPECT_EQ(lines[2], "0 = Current :Letter \r");
+    EXPECT_EQ(lines[3], "1 = Current :-3 dots\r");
+    EXPECT_EQ(lines[4], "2 = \r");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_TRUE(QFile::exists(work(u"Office Printer 2.ini"_qs)));
+    EXPECT_TRUE(transcript().contains("FRAME 1B 1D 1E 05 03 03 10 14 3F 1B 1D 1F"))
+        << transcript().toStdString();
+}
+
+TEST_F(RunModesTest, Mode102DownloadsTheMenuAgain)
+{
+    const QByteArray held = vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
+    // Start-up fetches the missing menu; mode 102 does not fetch it twice.
+    RunResult r = run({u"Menu"_qs, u"102"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.dialogs.toStdString();
+    EXPECT_EQ(read(work(u"Menu.DAT"_qs)), held);
+    EXPECT_EQ(transcript().count("FRAME 1B 1D 1E 06 03 1B 1D 1F"), 1);
+
+    // With the menu file present, a values run does not ask for it; mode 102 does.
+    r = run({u"Menu"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(transcript().count("FRAME 1B 1D 1E 06 03 1B 1D 1F"), 1);
+    r = run({u"Menu"_qs, u"102"_qs});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(transcript().count("FRAME 1B 1D 1E 06 03 1B 1D 1F"), 2);
+    EXPECT_EQ(read(work(u"Menu.DAT"_qs)), held);
+
+    // A scheme with its lists inside: nothing to download.
+    r = run({u"P1"_qs, u"102"_qs});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(transcript().count("FRAME 1B 1D 1E 06 03 1B 1D 1F"), 2);
+}
+
+TEST_F(RunModesTest, Refusals)
+{
+    const QString queue = u"[Information] error: There are some print task in driver,please "
+                          "delete and tray again.\n"_qs;
+    const QString noMenu = u"[Error] error: Printer communication error, please make sure the "
+                           "printer supports this function and restart the printer again before "
+                           "the operation!\n"_qs;
+    const struct {
+        QStringList arguments;
+        QString dialogs;
+    } cases[] = {
+        {{u"Queued"_qs}, queue},
+        {{u"Queued"_qs, u"101"_qs}, queue},
+        {{u"Queued"_qs, u"102"_qs}, queue},
+        {{u"Queued"_qs, u"1"_qs}, queue},
+        {{u"NoScheme"_qs, u"101"_qs}, noMenu},
+        {{u"Nobody"_qs, u"100"_qs}, noMenu},
+        {{u"Version2"_qs}, u"[Error] error: 当前版本【2】的菜单没有实现！\n"_qs},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 1) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.dialogs, c.dialogs) << c.arguments.join(u' ').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(work(u"Queued"_qs)));
+}
+
+TEST_F(RunModesTest, AnOpenMainViewStopsASecondStart)
+{
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    LinuxSystemServices system;
+    const auto lock = system.holdMainViewLock();
+    ASSERT_TRUE(lock);
+    const RunResult r = run({u"P1"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(work(u"P1"_qs)));
+    EXPECT_TRUE(r.dialogs.isEmpty());
+    EXPECT_TRUE(r.stdErr.isEmpty());
+}
+
+} // namespace
+} // namespace ps
