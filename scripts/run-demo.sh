@@ -1,6 +1,18 @@
 #!/usr/bin/env bash
-# Builds the program and runs it on the built-in demo printer.
+# Builds the program and runs it on the built-in demo site. With arguments, runs
+#   printer-settings ARGUMENTS...
+# Without, shows what the demo printer offers and reads its settings: the scheme listing,
+# then a silent values run ("Demo Printer" 101) and the current-values file it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-exec build/src/printer-settings "$@"
+program=build/src/printer-settings
+if [ $# -gt 0 ]; then
+  exec "$program" "$@"
+fi
+"$program" --show-scheme
+echo
+"$program" "Demo Printer" 101
+work="${TMPDIR:-/tmp}/Veltrani Printer"
+echo "Current values read from the demo printer ($work/Demo Printer):"
+cat "$work/Demo Printer"

@@ -1,26 +1,16 @@
 #include "CommandFrames.h"
 
+#include "platform/TextCodec.h"
+
 namespace ps {
 
 namespace {
 
-int hexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
 // The byte of a pair of hex digits, or -1.
 int pairValue(QChar high, QChar low)
 {
-    const int h = hexValue(high);
-    const int l = hexValue(low);
+    const int h = hexDigitValue(high);
+    const int l = hexDigitValue(low);
     return (h < 0 || l < 0) ? -1 : h * 16 + l;
 }
 

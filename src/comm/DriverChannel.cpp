@@ -2,6 +2,7 @@
 
 #include "platform/LastError.h"
 #include "platform/Platform.h"
+#include "platform/TextCodec.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -75,12 +76,7 @@ bool SetPrinterTimeData(const QString& printer, const QString& text, uint32_t si
     Spooler& spooler = Platform::spooler();
     if (!spooler.canOpen(printer))
         return false;
-    QByteArray data;
-    for (QChar c : text) {
-        data.append(char(c.unicode() & 0xFF));
-        data.append(char(c.unicode() >> 8));
-    }
-    data.truncate(qsizetype(size));
+    const QByteArray data = toUtf16LE(text).left(qsizetype(size));
     const uint32_t error =
         spooler.setPrinterData(printer, QStringLiteral("TimeData"), kRegSz, data);
     SetLastError(error);

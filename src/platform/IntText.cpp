@@ -1,22 +1,8 @@
 #include "IntText.h"
 
+#include "TextCodec.h"
+
 namespace ps {
-
-namespace {
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    return -1;
-}
-
-} // namespace
 
 std::optional<int32_t> parseIntText(QStringView text, HexPrefixes prefixes)
 {
@@ -49,7 +35,7 @@ std::optional<int32_t> parseIntText(QStringView text, HexPrefixes prefixes)
                 return std::nullopt;
         }
         for (; i < text.size(); ++i) {
-            const int d = hexDigit(text[i]);
+            const int d = hexDigitValue(text[i]);
             if (d < 0)
                 return std::nullopt;
             magnitude = magnitude * 16 + uint64_t(d);

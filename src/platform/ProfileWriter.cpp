@@ -1,6 +1,7 @@
 #include "ProfileWriter.h"
 
 #include "IniFile.h"
+#include "TextCodec.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,12 +28,7 @@ QByteArray encodeText(const QString& text, bool utf16)
 {
     if (!utf16)
         return text.toUtf8();
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    return QByteArray("\xFF\xFE", 2) + toUtf16LE(text);
 }
 
 // The section a line opens, or a null string.

@@ -43,7 +43,14 @@ VPrinterServer::VPrinterServer(PrinterConfig config, QObject* parent)
     connect(m_server, &QTcpServer::newConnection, this, &VPrinterServer::takeConnections);
 }
 
-VPrinterServer::~VPrinterServer() = default;
+VPrinterServer::~VPrinterServer()
+{
+    // The sockets go first, without telling this server, while the printer is still there.
+    m_timer->stop();
+    if (m_client)
+        m_client->disconnect(this);
+    delete m_server;
+}
 
 bool VPrinterServer::listen(const QHostAddress& address, quint16 port)
 {
@@ -79,8 +86,7 @@ void VPrinterServer::takeConnections()
         if (!m_client) {
             serve(socket);
         } else if (m_waiting.size() < size_t(kMaxWaitingClients)) {
-            m_waiting.emplace_back(socket);
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            m_waiting.emplace_back(socket);  // kept even when it closes: what it sent counts
         } else {
             socket->abort();
             socket->deleteLater();
@@ -97,14 +103,14 @@ void VPrinterServer::serve(QTcpSocket* socket)
     m_requestsAhead = 0;
     m_before[0] = m_before[1] = 0;
     m_server->pauseAccepting();
-    socket->disconnect(this);
-    disconnect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QTcpSocket::readyRead, this, &VPrinterServer::receive);
     connect(socket, &QTcpSocket::disconnected, this, &VPrinterServer::clientLeft);
     emit clientConnected(peerText(*socket));
-    // Bytes that came while it waited.
+    // Bytes that came while it waited; it may have closed since.
     if (m_client == socket)
         receive();
+    if (m_client == socket && socket->state() != QAbstractSocket::ConnectedState)
+        clientLeft();
 }
 
 void VPrinterServer::serveNext()
@@ -112,14 +118,12 @@ void VPrinterServer::serveNext()
     if (m_client)
         return;
     while (!m_waiting.empty()) {
-        QPointer<QTcpSocket> next = m_waiting.front();
+        const QPointer<QTcpSocket> next = m_waiting.front();
         m_waiting.pop_front();
-        if (next && next->state() == QAbstractSocket::ConnectedState) {
+        if (next) {
             serve(next);
             return;
         }
-        if (next)
-            next->deleteLater();
     }
     m_server->resumeAccepting();
 }
@@ -225,8 +229,7 @@ bool VPrinterServer::sendReadable()
         m_requestsAhead = 0;
         m_timer->stop();
     } else {
-        const int64_t wait =
-            std::clamp<int64_t>(next - now, 1, std::numeric_limits<int>::max());
+        const int64_t wait = std::clamp<int64_t>(next - now, 1, std::numeric_limits<int>::max());
         m_timer->start(std::chrono::milliseconds(wait));
     }
     return true;

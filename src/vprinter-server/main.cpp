@@ -67,9 +67,10 @@ QString addressText(const QHostAddress& address, quint16 port)
 const sim::SiteDevice* deviceOf(const sim::SiteConfig& site, const QString& printerName,
                                 QString* error)
 {
-    const auto printer = std::find_if(site.printers.begin(), site.printers.end(), [&](const auto& p) {
-        return p.name.compare(printerName, Qt::CaseInsensitive) == 0;
-    });
+    const auto printer =
+        std::find_if(site.printers.begin(), site.printers.end(), [&](const auto& p) {
+            return p.name.compare(printerName, Qt::CaseInsensitive) == 0;
+        });
     if (printer == site.printers.end()) {
         *error = QStringLiteral("the site has no printer named \"%1\"").arg(printerName);
         return nullptr;
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
         "Prints \"listening on HOST:PORT\" once ready."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption listenOption(
-        QStringLiteral("listen"), QStringLiteral("Address and port to listen on (port 0: a free one)."),
+        QStringLiteral("listen"),
+        QStringLiteral("Address and port to listen on (port 0: a free one)."),
         QStringLiteral("host:port"));
     const QCommandLineOption siteOption(
         QStringLiteral("site"), QStringLiteral("Site file (default: the built-in demo site)."),
@@ -120,7 +122,8 @@ int main(int argc, char** argv)
     if (parser.isSet(helpOption))
         parser.showHelp(0);
     if (!parser.positionalArguments().isEmpty()) {
-        printError(QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+        printError(
+            QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
         return kUsageError;
     }
     if (!parser.isSet(listenOption)) {
@@ -129,7 +132,8 @@ int main(int argc, char** argv)
     }
     const std::optional<ListenAddress> listen = parseListen(parser.value(listenOption));
     if (!listen) {
-        printError(QStringLiteral("--listen wants host:port, not \"%1\"").arg(parser.value(listenOption)));
+        printError(
+            QStringLiteral("--listen wants host:port, not \"%1\"").arg(parser.value(listenOption)));
         return kUsageError;
     }
     if (parser.isSet(siteOption) && !parser.isSet(printerOption)) {
@@ -138,9 +142,9 @@ int main(int argc, char** argv)
     }
 
     QString error;
-    const std::optional<sim::SiteConfig> site = parser.isSet(siteOption)
-                                                    ? sim::loadSiteFile(parser.value(siteOption), &error)
-                                                    : std::optional(sim::demoSite());
+    const std::optional<sim::SiteConfig> site =
+        parser.isSet(siteOption) ? sim::loadSiteFile(parser.value(siteOption), &error)
+                                 : std::optional(sim::demoSite());
     if (!site) {
         printError(error);
         return kUsageError;
@@ -157,7 +161,8 @@ int main(int argc, char** argv)
     if (!transcript.isEmpty()) {
         QFile file(transcript);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            printError(QStringLiteral("cannot write the transcript %1: %2").arg(transcript, file.errorString()));
+            printError(QStringLiteral("cannot write the transcript %1: %2")
+                           .arg(transcript, file.errorString()));
             return kUsageError;
         }
     }

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "platform/TextCodec.h"
+
 #include <QFile>
 
 namespace ps::test {
@@ -32,12 +34,7 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 
 QByteArray utf16le(const QString& text)
 {
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
+    return QByteArray("\xFF\xFE", 2) + toUtf16LE(text);
 }
 
 } // namespace ps::test

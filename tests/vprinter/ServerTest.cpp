@@ -185,7 +185,8 @@ TEST(ServerTest, FloodsAreCutOffWithinTheLimits)
             10000);
         ASSERT_TRUE(cut) << "sent " << sent << " bytes";
         ASSERT_EQ(reasons.size(), 1);
-        EXPECT_TRUE(reasons.front().contains(QLatin1String(c.reason))) << reasons.front().toStdString();
+        EXPECT_TRUE(reasons.front().contains(QLatin1String(c.reason)))
+            << reasons.front().toStdString();
         EXPECT_FALSE(server.hasClient());
         // One reply piece at most beyond the limit.
         EXPECT_LE(server.peakQueuedBytes(), kLimit + 64 * 1024);
@@ -203,19 +204,29 @@ TEST(ServerTest, FloodsAreCutOffWithinTheLimits)
     }
 }
 
-TEST(ServerTest, ASecondClientWaitsForTheFirst)
+TEST(ServerTest, ClientsAreServedInTurn)
 {
     VPrinterServer server(vd240());
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    // All three connect before the server looks: the first is served, the others wait.
     auto first = connectTo(server);
-    ASSERT_TRUE(waitUntil([&] { return server.hasClient(); }));
     auto second = connectTo(server);
-    second->write(kGetValues);
+    auto third = connectTo(server);
+    second->write(frame("05 03 01 11"));
+    ASSERT_TRUE(second->waitForBytesWritten(1000));
+    second->disconnectFromHost();  // leaves before its turn; what it sent still counts
+    third->write(kGetValues);
     runFor(50);
-    EXPECT_EQ(second->bytesAvailable(), 0);
+    EXPECT_TRUE(server.hasClient());
+    EXPECT_EQ(third->bytesAvailable(), 0);
+    EXPECT_TRUE(server.printer().transcript().empty());
 
     first->disconnectFromHost();
-    EXPECT_TRUE(readBytes(*second, 5).startsWith(hex("1B 1D 1E 05 03")));
+    EXPECT_TRUE(readBytes(*third, 5).startsWith(hex("1B 1D 1E 05 03")));
+    const auto& transcript = server.printer().transcript();
+    ASSERT_EQ(transcript.size(), 2u);
+    EXPECT_EQ(transcript[0].bytes, frame("05 03 01 11"));
+    EXPECT_EQ(transcript[1].bytes, kGetValues);
 }
 
 // The program, started as a separate process.
@@ -257,7 +268,8 @@ TEST(ServerTest, TheProgramRefusesWhatItCannotServe)
         const char* says;  // on stdout for --help, else on stderr
     } cases[] = {
         {{QStringLiteral("--help")}, 0, "--listen"},
-        {{QStringLiteral("--listen"), listen, QStringLiteral("--printer"), QStringLiteral("Nobody")},
+        {{QStringLiteral("--listen"), listen, QStringLiteral("--printer"),
+          QStringLiteral("Nobody")},
          2, "Nobody"},
         {{QStringLiteral("--listen"), listen, QStringLiteral("--site"), site,
           QStringLiteral("--printer"), QStringLiteral("Lonely")},

@@ -3,6 +3,7 @@
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
+#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +43,10 @@ bool holdsWholeFrame(const QByteArray& bytes)
     return head >= 0 && bytes.indexOf("\x1B\x1D\x1F", head + 3) >= 0;
 }
 
+// A REG_SZ value: UTF-16LE with its terminator.
 QByteArray utf16Text(const QString& text)
 {
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes + QByteArray(2, '\0');
+    return toUtf16LE(text) + QByteArray(2, '\0');
 }
 
 QString textOf(const QByteArray& utf16)
