@@ -39,9 +39,17 @@ struct VirtualPrinter::State {
     void record(int64_t atMs, TranscriptEntry::Kind kind, const QByteArray& bytes)
     {
         transcript.push_back({atMs, kind, bytes});
+        transcriptBytes += bytes.size();
         if (file) {
             file->write(transcriptLine(transcript.back()) + '\n');
             file->flush();
+        }
+        // Memory keeps the recent entries only; the file keeps them all.
+        if (transcriptBytes > VirtualPrinter::kMaxTranscriptBytes) {
+            size_t drop = 0;
+            while (drop + 1 < transcript.size() && transcriptBytes > VirtualPrinter::kMaxTranscriptBytes / 2)
+                transcriptBytes -= transcript[drop++].bytes.size();
+            transcript.erase(transcript.begin(), transcript.begin() + qsizetype(drop));
         }
     }
     void sendReplies(int64_t nowMs)
@@ -61,6 +69,7 @@ struct VirtualPrinter::State {
     FrameParser parser;
     ReplyQueue output;
     std::vector<TranscriptEntry> transcript;
+    qsizetype transcriptBytes = 0;
     std::unique_ptr<QFile> file;
 };
 

@@ -151,6 +151,9 @@ public:
     void addBusyPeriod(int64_t fromMs, int64_t untilMs);
     void dropNextReplies(int count);
 
+    // What the printer received, the most recent entries up to kMaxTranscriptBytes of data
+    // (older ones are dropped in halves); a transcript file gets every entry.
+    static constexpr qsizetype kMaxTranscriptBytes = 16 * 1024 * 1024;
     const std::vector<TranscriptEntry>& transcript() const;
     // Appends every new transcript entry to this file (see docs/transcripts.md).
     void setTranscriptFile(const QString& path);
