@@ -18,7 +18,8 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
                         char* reply, int32_t replyCapacity)
 {
     Spooler& spooler = Platform::spooler();
-    if (!spooler.canOpen(printer))
+    // A command the section cannot hold is not sent in part.
+    if (!spooler.canOpen(printer) || command.size() > qsizetype(DriverSection::kDataCapacity))
         return false;
     const QString sectionName = DriverSection::name(Platform::system().sessionId());
     SharedSections& sections = Platform::sharedSections();
@@ -27,8 +28,7 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
         return false;
 
     uint8_t* base = section->data();
-    const auto commandLength =
-        uint32_t(qBound<qsizetype>(0, command.size(), DriverSection::kDataCapacity));
+    const auto commandLength = uint32_t(command.size());
     qToLittleEndian<uint32_t>(DriverSection::kSize, base + DriverSection::kSectionSizeOffset);
     qToLittleEndian<uint32_t>(uint32_t(qMax(0, replyLength)),
                               base + DriverSection::kReadLengthOffset);

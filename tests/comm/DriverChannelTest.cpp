@@ -119,6 +119,16 @@ TEST_F(DriverFixture, AReplyLongerThanTheBufferIsCut)
     EXPECT_EQ(length, 10);
 }
 
+TEST_F(DriverFixture, ACommandTooLargeForTheSectionIsNotSent)
+{
+    int32_t length = 0;
+    const QByteArray command(int(DriverSection::kDataCapacity) + 1, 'x');
+    EXPECT_FALSE(DriverWriteAndRead(u"Front Desk Printer"_qs, command, length, nullptr, 0));
+    EXPECT_TRUE(spooler->requests.isEmpty());
+    EXPECT_TRUE(DriverWriteAndRead(u"Front Desk Printer"_qs, command.left(command.size() - 1),
+                                   length, nullptr, 0));
+}
+
 TEST_F(DriverFixture, UnknownPrinterCreatesNoSection)
 {
     int32_t length = 0;
