@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/UiServices.h"
+
+#include <memory>
+
+namespace ps {
+
+class TfrmWaiting;
+
+// The user interface's answer to the program's requests: real message boxes, the event loop,
+// the waiting window.
+class QtUiServices : public UiServices {
+public:
+    QtUiServices();
+    ~QtUiServices() override;
+
+    MessageAnswer messageBox(const QString& text, const QString& caption, MessageIcon icon,
+                             MessageButtons buttons) override;
+    void processMessages() override;
+    void showWaiting(const QString& printerName) override;
+    void setWaitingText(const QString& text) override;
+    void hideWaiting() override;
+    void timedPause(int64_t ms) override;
+
+    TfrmWaiting* waitingWindow() const { return m_waiting.get(); }
+
+private:
+    std::unique_ptr<TfrmWaiting> m_waiting;
+};
+
+} // namespace ps

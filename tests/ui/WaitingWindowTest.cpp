@@ -1,0 +1,71 @@
+#include "support/TestSupport.h"
+#include "ui/QtUiServices.h"
+#include "ui/uWaiting.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace ps {
+namespace {
+
+TEST(WaitingWindow, WordingFollowsThePrinterName)
+{
+    test::TestPlatform platform;
+    const struct {
+        const char16_t* printer;
+        QString label;
+        QString caption;
+    } cases[] = {
+        {u"Demo Printer", MessageTable.WaitingForPrinterRW, MessageTable.ReadingPrinter},
+        {u"Veltrani IP Printer", MessageTable.WaitingForPrinterWork, MessageTable.HintTitle},
+        {u"", MessageTable.WaitingForPrinterRW, MessageTable.ReadingPrinter},
+    };
+    for (const auto& c : cases) {
+        TfrmWaiting window(QString::fromUtf16(c.printer));
+        EXPECT_EQ(window.lblWaiting->text(), c.label);
+        EXPECT_EQ(window.windowTitle(), c.caption);
+        EXPECT_EQ(window.size(), QSize(354, 135)); // English: 20 pixels wider
+    }
+    test::TestPlatform japanese(0x0411);
+    EXPECT_EQ(TfrmWaiting(u"x"_qs).size(), QSize(334, 135));
+}
+
+TEST(WaitingWindow, DotsCycleThroughSixPairs)
+{
+    test::TestPlatform platform;
+    TfrmWaiting window(u"Demo Printer"_qs);
+    QStringList shown;
+    for (int i = 0; i < 8; ++i) {
+        window.tmrWaitingTimer();
+        shown.append(window.lblDot->text());
+    }
+    EXPECT_EQ(shown, QStringList({u". "_qs, u". . "_qs, u". . . "_qs, u". . . . "_qs,
+                                  u". . . . . "_qs, u". . . . . . "_qs, u""_qs, u". "_qs}));
+    EXPECT_EQ(window.tmrWaiting->interval(), 500);
+    EXPECT_FALSE(window.tmrWaiting->isActive());
+    window.show();
+    EXPECT_TRUE(window.tmrWaiting->isActive());
+    window.tmrCloseTimer();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.tmrWaiting->isActive());
+}
+
+TEST(QtUiServices, ShowsAndHidesTheWaitingWindow)
+{
+    test::TestPlatform platform;
+    QtUiServices ui;
+    ui.showWaiting(u"Demo Printer"_qs);
+    ASSERT_TRUE(ui.waitingWindow());
+    EXPECT_TRUE(ui.waitingWindow()->isVisible());
+    ui.setWaitingText(u"Step 2"_qs);
+    EXPECT_EQ(ui.waitingWindow()->lblWaiting->text(), u"Step 2"_qs);
+    ui.hideWaiting();
+    EXPECT_EQ(ui.waitingWindow(), nullptr);
+    ui.setWaitingText(u"ignored"_qs);
+    // A timed pause closes itself.
+    ui.timedPause(1);
+}
+
+} // namespace
+} // namespace ps
