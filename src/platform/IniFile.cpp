@@ -117,6 +117,18 @@ void IniFile::parse()
     // No current section before the first one and inside a repeated one.
     constexpr qsizetype kNone = -1;
     qsizetype current = kNone;
+    // A section's entries are gathered first and stored last to first, each over the one
+    // after it, so that the first entry of a key counts with one lookup per entry.
+    std::vector<std::pair<QStringView, QStringView>> entries;
+    auto store = [&] {
+        if (current != kNone) {
+            IniValues& values = m_sections[size_t(current)].values;
+            values.reserve(qsizetype(entries.size()));
+            for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+                values.insert(NoCaseName{it->first}, it->second);
+        }
+        entries.clear();
+    };
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
@@ -134,6 +146,7 @@ void IniFile::parse()
             if (close < 0)
                 continue;
             const QStringView name = trimBlanks(line.sliced(1, close - 1));
+            store();
             if (m_sectionIndex.contains(NoCaseName{name})) {
                 current = kNone;
                 continue;
@@ -154,10 +167,9 @@ void IniFile::parse()
         QStringView value = unquote(trimBlanks(line.sliced(eq + 1)));
         if (value.size() > kMaxValueLength)
             value = value.first(kMaxValueLength);
-        IniValues& values = m_sections[size_t(current)].values;
-        if (!values.contains(NoCaseName{key}))
-            values.insert(NoCaseName{key}, value);
+        entries.emplace_back(key, value);
     }
+    store();
 }
 
 const IniFile::Section* IniFile::findSection(QStringView section) const

@@ -59,6 +59,10 @@ public:
             text += m_locale.toString(value, 'f', 2);
             return;
         }
+        if (m_decimalPoint == u"." && m_negativeSign == u"-") {
+            text += QLatin1StringView(buffer, end - buffer);
+            return;
+        }
         for (const char* c = buffer; c != end; ++c) {
             if (*c == '.')
                 text += m_decimalPoint;
