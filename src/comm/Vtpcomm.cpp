@@ -26,10 +26,14 @@ int32_t USBPrintRefresh()
     return Platform::vendorUsb().USBPrintRefresh();
 }
 
-int32_t GetUSBPrintFileName(int32_t index, char* buffer, int32_t* length)
+namespace {
+
+// One text of the library into the caller's buffer; *length: its size in, the text's out.
+int32_t textCall(bool (VendorUsb::*call)(int32_t, QByteArray&), int32_t index, char* buffer,
+                 int32_t* length)
 {
     QByteArray text;
-    if (!Platform::vendorUsb().GetUSBPrintFileName(index, text))
+    if (!(Platform::vendorUsb().*call)(index, text))
         return 0;
     const int32_t n = copyText(text, buffer, length ? *length : 0);
     if (length)
@@ -37,15 +41,16 @@ int32_t GetUSBPrintFileName(int32_t index, char* buffer, int32_t* length)
     return 1;
 }
 
+} // namespace
+
+int32_t GetUSBPrintFileName(int32_t index, char* buffer, int32_t* length)
+{
+    return textCall(&VendorUsb::GetUSBPrintFileName, index, buffer, length);
+}
+
 int32_t GetUSBPrintSN(int32_t index, char* buffer, int32_t* length)
 {
-    QByteArray text;
-    if (!Platform::vendorUsb().GetUSBPrintSN(index, text))
-        return 0;
-    const int32_t n = copyText(text, buffer, length ? *length : 0);
-    if (length)
-        *length = n;
-    return 1;
+    return textCall(&VendorUsb::GetUSBPrintSN, index, buffer, length);
 }
 
 int32_t GetUSBHWID(int32_t index, char* port, int32_t portSize, char* deviceId,
