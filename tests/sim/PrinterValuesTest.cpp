@@ -103,7 +103,6 @@ TEST_F(PrinterValuesTest, TheCurrentValuesFile)
 TEST_F(PrinterValuesTest, NoFileWithoutAUsbRead)
 {
     for (const char16_t* printer : {u"Serial", u"Off", u"Nobody"}) {
-        QFile old(CurrentValuesFilePath());
         CurrentPrinter = QString::fromUtf16(printer);
         QFile stale(CurrentValuesFilePath());
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));

@@ -1,5 +1,6 @@
 #include "SimSite.h"
 
+#include "comm/DriverChannel.h"
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
@@ -269,14 +270,16 @@ bool SimSpooler::writePort(const QString& portOrFile, QByteArrayView data)
 PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
                                                     const QString& sectionName)
 {
-    const auto section = Platform::sharedSections().open(sectionName, 65536);
+    using namespace DriverSection;
+    const auto section = Platform::sharedSections().open(sectionName, kSize);
     if (!section)
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
     uint8_t* base = section->data();
-    constexpr uint32_t kDataOffset = 128;
-    constexpr uint32_t kCapacity = 65536 - kDataOffset;
-    const uint32_t writeLength = qMin(qFromLittleEndian<uint32_t>(base + 4), kCapacity);
-    const uint32_t readLength = qMin(qFromLittleEndian<uint32_t>(base + 8), kCapacity);
+    // The program's counts are not trusted beyond the section.
+    const uint32_t writeLength =
+        qMin(qFromLittleEndian<uint32_t>(base + kWriteLengthOffset), kDataCapacity);
+    const uint32_t readLength =
+        qMin(qFromLittleEndian<uint32_t>(base + kReadLengthOffset), kDataCapacity);
 
     bool ok = false;
     uint32_t received = 0;
@@ -294,7 +297,7 @@ PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
             ok = received > 0;
         }
     }
-    qToLittleEndian<uint32_t>(received, base + 8);
+    qToLittleEndian<uint32_t>(received, base + kReadLengthOffset);
     return PrinterDataReply{kErrorSuccess, kRegDword, QByteArray(ok ? "\x01\0\0\0" : "\0\0\0\0", 4),
                             4};
 }
