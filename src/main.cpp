@@ -2,13 +2,18 @@
 #include "app/MessageTable.h"
 #include "app/Startup.h"
 #include "platform/IniFile.h"
+#include "platform/IntText.h"
+#include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/sim/SelectPlatform.h"
 #include "scheme/SchemeOptions2.h"
+#include "ui/QtUiServices.h"
+#include "ui/UiWindowFactory.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 
@@ -27,9 +32,10 @@ const char kUsage[] =
     "                        language, with each item's factory value; without FILE, the\n"
     "                        built-in demo printer's scheme.\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed, 2 bad use, 3 window not available.\n"
+    "Exit status: 0 done, 1 refused or failed, 2 bad use, 3 no display for the windows.\n"
     "Environment: PRINTER_SETTINGS_SITE, PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
-    "PRINTER_SETTINGS_TRANSCRIPTS (see the README).\n";
+    "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT,\n"
+    "PRINTER_SETTINGS_QUIT_AFTER_SHOW (see the README).\n";
 
 const char kDemoScheme[] = "VD-240_Settings.Dat";
 
@@ -75,11 +81,38 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// Every run shows windows except the two silent modes and the program's own options.
+bool runShowsWindows(int argc, char** argv)
+{
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first.startsWith(u"--"))
+        return false;
+    if (argc > 2) {
+        const int page = ps::commandLineInt(QString::fromLocal8Bit(argv[2])) & 0xFF;
+        return page != 101 && page != 102;
+    }
+    return true;
+}
+
+bool displayAvailable()
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (!qEnvironmentVariableIsEmpty(variable))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    const bool windows = runShowsWindows(argc, argv) && displayAvailable();
+    std::unique_ptr<QCoreApplication> application;
+    if (windows)
+        application = std::make_unique<QApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("printer-settings"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION));
     QTextStream out(stdout);
@@ -106,5 +139,21 @@ int main(int argc, char** argv)
         err << "printer-settings: " << error << "\n";
         return ps::kExitUsage;
     }
-    return ps::RunStartup(args);
+    std::unique_ptr<ps::UiWindowFactory> factory;
+    std::unique_ptr<ps::UiServices> headlessUi;
+    if (windows) {
+        // A dialog log asked for keeps message boxes off the screen.
+        if (qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_DIALOG_LOG"))
+            headlessUi = ps::Platform::setUi(std::make_unique<ps::QtUiServices>());
+        factory = std::make_unique<ps::UiWindowFactory>(
+            !qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_QUIT_AFTER_SHOW"));
+        ps::RegisterWindowFactory(factory.get());
+    }
+    const int status = ps::RunStartup(args);
+    ps::RegisterWindowFactory(nullptr);
+    // The windows go before the user interface they may still call while closing.
+    factory.reset();
+    if (headlessUi)
+        ps::Platform::setUi(std::move(headlessUi));
+    return status;
 }

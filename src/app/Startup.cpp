@@ -25,7 +25,10 @@ void showError(const QString& text)
 
 int windowNotAvailable(const char* what)
 {
-    std::fprintf(stderr, "printer-settings: the %s is not available in this build yet.\n", what);
+    std::fprintf(stderr,
+                 "printer-settings: the %s cannot be shown without a display (DISPLAY, "
+                 "WAYLAND_DISPLAY or QT_QPA_PLATFORM).\n",
+                 what);
     return kExitNoWindow;
 }
 

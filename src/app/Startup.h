@@ -9,7 +9,7 @@ enum ExitStatus : int {
     kExitOk = 0,            // the run did its job
     kExitFailed = 1,        // start-up refused, or the read or download failed
     kExitUsage = 2,         // bad use of the program or its environment
-    kExitNoWindow = 3,      // the run mode's window is not available in this build
+    kExitNoWindow = 3,      // the run mode has windows and there is no display
 };
 
 // Start-up and the run mode, from the printer name, page (run mode) and item index. The

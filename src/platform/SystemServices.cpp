@@ -1,6 +1,7 @@
 #include "SystemServices.h"
 
 #include <QLocale>
+#include <QUrl>
 
 namespace ps {
 
@@ -30,6 +31,30 @@ uint16_t languageIdFromLocaleName(const QString& localeName)
         break;
     }
     return locale.script() == QLocale::TraditionalChineseScript ? 0x0404 : 0x0804;
+}
+
+QString webAddressFromText(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (url.scheme().isEmpty())
+        url = QUrl(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
+        return {};
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QString monitorProgramBelow(const QString& driverRoot, const QString& printer)
+{
+    if (printer.isEmpty() || printer.contains(u'/') || printer == u"." || printer == u"..")
+        return {};
+    QString root = driverRoot;
+    if (!root.endsWith(u'/'))
+        root += u'/';
+    return root + printer + QStringLiteral("/Monitor/InkStatusWatch");
 }
 
 } // namespace ps

@@ -23,9 +23,28 @@ public:
     // lock a main view holds while it exists (released when the returned object goes).
     virtual bool mainViewExists() const = 0;
     virtual std::shared_ptr<void> holdMainViewLock() = 0;
+
+    // Whether the user asked for the main view's diagnostic labels (a marker file).
+    virtual bool debugMarkerExists() const = 0;
+    // The ink status monitor that the printer's driver installs, or empty when a printer of
+    // that name cannot have one.
+    virtual QString monitorProgram(const QString& printer) const = 0;
+    // Starts a program in a normal window, without parameters and without waiting. False when
+    // it cannot be started (for instance, it is missing).
+    virtual bool runProgram(const QString& path) = 0;
+    // Opens a web address in the user's browser. False when the text is not a web address.
+    virtual bool openWebAddress(const QString& address) = 0;
 };
 
 // The Windows language identifier of a locale name such as "ja_JP.UTF-8" or "zh-Hant-TW".
 uint16_t languageIdFromLocaleName(const QString& localeName);
+
+// The http or https address a scheme's web text stands for ("www.example.com" gains
+// "https://"); empty for anything else, so that no file or program is ever opened as a page.
+QString webAddressFromText(const QString& text);
+
+// The monitor program below a driver root: root/<printer>/Monitor/InkStatusWatch; empty for a
+// printer name that would leave the root.
+QString monitorProgramBelow(const QString& driverRoot, const QString& printer);
 
 } // namespace ps

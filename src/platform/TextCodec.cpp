@@ -24,4 +24,16 @@ QByteArray toUtf16LE(QStringView text)
     return bytes;
 }
 
+QString fromUtf16LEUntilNul(QByteArrayView bytes)
+{
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        const char16_t unit = qFromLittleEndian<uint16_t>(bytes.data() + i);
+        if (unit == 0)
+            break;
+        text.append(QChar(unit));
+    }
+    return text;
+}
+
 } // namespace ps

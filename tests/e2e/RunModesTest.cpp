@@ -90,7 +90,8 @@ protected:
     QString work(const QString& file) const { return dir.filePath(u"Veltrani Printer/"_qs + file); }
     QByteArray transcript() const { return read(dir.filePath(u"p.txt"_qs)); }
 
-    RunResult run(const QStringList& arguments)
+    // Without a display unless the test gives the windows one.
+    RunResult run(const QStringList& arguments, const QStringList& displayEnv = {})
     {
         writeFile(u"site.ini"_qs, site);
         QProcess process;
@@ -104,6 +105,10 @@ protected:
         env.insert(u"PRINTER_SETTINGS_CLOCK"_qs, u"virtual"_qs);
         env.insert(u"PRINTER_SETTINGS_DIALOG_LOG"_qs, dir.filePath(u"dialogs.log"_qs));
         env.insert(u"PRINTER_SETTINGS_TRANSCRIPTS"_qs, dir.path());
+        for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM"})
+            env.remove(QString::fromUtf16(variable));
+        for (const QString& setting : displayEnv)
+            env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
         process.setProcessEnvironment(env);
         QFile::remove(dir.filePath(u"dialogs.log"_qs));
         process.start(QStringLiteral(PS_PROGRAM), arguments);
@@ -138,6 +143,34 @@ TEST_F(RunModesTest, CommandLines)
         EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr))) << r.stdErr.toStdString();
         EXPECT_TRUE(r.dialogs.isEmpty()) << r.dialogs.toStdString();
+    }
+}
+
+TEST_F(RunModesTest, WindowsOfTheRunModes)
+{
+    const QStringList offscreen = {u"QT_QPA_PLATFORM=offscreen"_qs,
+                                   u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs};
+    const QString readTimeout = u"[Information] warning: The printer value reading is overtime! "
+                                "\\n Please confirm that the printer supports this function "
+                                "and the cables are connected correctly.\n"_qs;
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        const char* stdErr;
+        QString dialogs;
+    } cases[] = {
+        // The base page reads its values; the empty maintenance page has nothing to read.
+        {{u"P1"_qs}, 0, "main view shown", u""_qs},
+        {{u"P1"_qs, u"99"_qs}, 0, "main view shown", readTimeout},
+        {{u"P1"_qs, u"1"_qs, u"0"_qs}, 0, "item setting dialog shown", u""_qs},
+        // No printer to open: the main view is made but the program ends.
+        {{}, 1, "", u""_qs},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.arguments, offscreen);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr))) << r.stdErr.toStdString();
+        EXPECT_EQ(r.dialogs.toStdString(), c.dialogs.toStdString()) << c.arguments.join(u' ').toStdString();
     }
 }
 

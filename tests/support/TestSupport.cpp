@@ -8,17 +8,19 @@ namespace ps::test {
 
 namespace {
 
-std::unique_ptr<RecordingUiServices> makeUi(RecordingUiServices** keep)
+// Makes a part and keeps a pointer to it for the test.
+template <typename Part, typename... Args>
+std::unique_ptr<Part> makeKept(Part** keep, Args&&... args)
 {
-    auto ui = std::make_unique<RecordingUiServices>();
-    *keep = ui.get();
-    return ui;
+    auto part = std::make_unique<Part>(std::forward<Args>(args)...);
+    *keep = part.get();
+    return part;
 }
 
 } // namespace
 
 TestPlatform::TestPlatform(uint16_t langId)
-    : m_scopedUi(makeUi(&m_ui)), m_scopedSystem(std::make_unique<FixedLanguageSystem>(langId))
+    : m_scopedUi(makeKept(&m_ui)), m_scopedSystem(makeKept(&m_system, langId))
 {
     LoadMessageTable(QStringLiteral("RESSTRING"));
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -20,6 +21,25 @@ public:
     uint32_t sessionId() const override { return 1; }
     bool mainViewExists() const override { return false; }
     std::shared_ptr<void> holdMainViewLock() override { return std::make_shared<int>(0); }
+    bool debugMarkerExists() const override { return debugMarker; }
+    QString monitorProgram(const QString& printer) const override
+    {
+        return monitorProgramBelow(u"/drivers"_qs, printer);
+    }
+    bool runProgram(const QString& path) override
+    {
+        programsRun.append(path);
+        return false;
+    }
+    bool openWebAddress(const QString& address) override
+    {
+        webAddressesOpened.append(address);
+        return !webAddressFromText(address).isEmpty();
+    }
+
+    bool debugMarker = false;
+    QStringList programsRun;
+    QStringList webAddressesOpened;
 
 private:
     uint16_t m_langId;
@@ -32,9 +52,11 @@ class TestPlatform {
 public:
     explicit TestPlatform(uint16_t langId = 0x0409);
     RecordingUiServices& ui() { return *m_ui; }
+    FixedLanguageSystem& system() { return *m_system; }
 
 private:
     RecordingUiServices* m_ui;
+    FixedLanguageSystem* m_system;
     ScopedUi m_scopedUi;
     ScopedSystem m_scopedSystem;
 };

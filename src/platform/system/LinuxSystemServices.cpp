@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -81,6 +83,39 @@ std::shared_ptr<void> LinuxSystemServices::holdMainViewLock()
         ::close(*held);
         delete held;
     });
+}
+
+QString LinuxSystemServices::debugMarkerPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/printer-settings/VTDebug");
+}
+
+bool LinuxSystemServices::debugMarkerExists() const
+{
+    return QFileInfo(debugMarkerPath()).isFile();
+}
+
+QString LinuxSystemServices::monitorProgram(const QString& printer) const
+{
+    QString root = qEnvironmentVariable("PRINTER_SETTINGS_DRIVER_ROOT");
+    if (root.isEmpty())
+        root = QStringLiteral("/opt/veltrani/printer-drivers");
+    return monitorProgramBelow(root, printer);
+}
+
+bool LinuxSystemServices::runProgram(const QString& path)
+{
+    const QFileInfo program(path);
+    if (path.isEmpty() || !program.isFile() || !program.isExecutable())
+        return false;
+    return QProcess::startDetached(program.absoluteFilePath(), {});
+}
+
+bool LinuxSystemServices::openWebAddress(const QString& address)
+{
+    const QString url = webAddressFromText(address);
+    return !url.isEmpty() && QProcess::startDetached(QStringLiteral("xdg-open"), {url});
 }
 
 } // namespace ps

@@ -17,6 +17,15 @@ public:
     bool mainViewExists() const override;
     std::shared_ptr<void> holdMainViewLock() override;
     static QString mainViewLockPath();
+    // The file "VTDebug" in the user's configuration folder of the program
+    // (~/.config/printer-settings/VTDebug); a folder of that name does not count.
+    bool debugMarkerExists() const override;
+    static QString debugMarkerPath();
+    // Below PRINTER_SETTINGS_DRIVER_ROOT, or /opt/veltrani/printer-drivers.
+    QString monitorProgram(const QString& printer) const override;
+    bool runProgram(const QString& path) override;
+    // Through xdg-open, the address as one argument.
+    bool openWebAddress(const QString& address) override;
 };
 
 } // namespace ps

@@ -1,0 +1,72 @@
+#include "UiWindowFactory.h"
+
+#include "app/Startup.h"
+#include "platform/Platform.h"
+#include "uHeadsn.h"
+#include "uMain2.h"
+#include "uSetItem.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+namespace ps {
+
+UiWindowFactory::UiWindowFactory(bool quitAfterShow) : m_quitAfterShow(quitAfterShow)
+{
+    m_sinceStart.start();
+}
+
+UiWindowFactory::~UiWindowFactory() = default;
+
+bool UiWindowFactory::createItemModeWindows()
+{
+    m_itemDialog = std::make_unique<TfrmSetItem>();
+    // Made at start for the wizard; never shown in this mode.
+    m_headSerialNumber = std::make_unique<THeadSNForm>();
+    m_mainWindow = m_itemDialog.get();
+    m_mainWindowName = QStringLiteral("item setting dialog");
+    QObject::connect(m_itemDialog.get(), &QDialog::finished, qApp, &QCoreApplication::quit);
+    m_itemDialog->show();
+    return true;
+}
+
+bool UiWindowFactory::createMainView(bool show)
+{
+    // While it exists, another start of the program ends at once.
+    m_mainViewLock = Platform::system().holdMainViewLock();
+    m_mainView = std::make_unique<TfrmMainView2>();
+    m_mainWindow = m_mainView.get();
+    m_mainWindowName = QStringLiteral("main view");
+    QObject::connect(m_mainView.get(), &TfrmMainView2::closed, qApp, &QCoreApplication::quit);
+    if (show && !m_mainView->TerminationRequested())
+        m_mainView->show();
+    return true;
+}
+
+void UiWindowFactory::bringToForeground()
+{
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+}
+
+int UiWindowFactory::exec()
+{
+    if (m_mainView && m_mainView->TerminationRequested())
+        return kExitFailed;
+    // A dialog closing while the main view is hidden must not end the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (m_quitAfterShow) {
+        QTimer::singleShot(0, qApp, [this] {
+            std::fprintf(stderr, "printer-settings: %s shown after %lld ms\n",
+                         qPrintable(m_mainWindowName), static_cast<long long>(m_sinceStart.elapsed()));
+            QCoreApplication::quit();
+        });
+    }
+    QApplication::exec();
+    return kExitOk;
+}
+
+} // namespace ps

@@ -1,0 +1,463 @@
+#include "uMain2.h"
+
+#include "FormSupport.h"
+#include "ItemDialogChoice.h"
+#include "app/MessageTable.h"
+#include "comm/DriverChannel.h"
+#include "comm/PortLists.h"
+#include "comm/SpoolerQueries.h"
+#include "platform/Platform.h"
+#include "platform/TextCodec.h"
+#include "scheme/ProcessValues.h"
+#include "uSetItem.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
+#include <QToolButton>
+
+namespace ps {
+
+namespace {
+
+constexpr int kBottomStrip = 39;
+constexpr int kRowGap = 13;
+constexpr int kSlotTop = 15;
+constexpr int kLeftColumn = 12;
+constexpr int kRightColumn = 210;
+constexpr char kInitialTimeData[] = "2017/08/09 10:10:33 0";
+constexpr int kTimeDataCharacters = 21;
+
+QLabel* boldLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+// A title is sized to its text, up to the width its column leaves; a longer one wraps
+// rather than running under the next button or off the window.
+void fitTitle(QLabel* title, int maxWidth)
+{
+    title->setWordWrap(false);
+    const QSize natural = title->sizeHint();
+    if (natural.width() <= maxWidth) {
+        title->resize(natural);
+        return;
+    }
+    title->setWordWrap(true);
+    title->resize(maxWidth, title->heightForWidth(maxWidth));
+}
+
+} // namespace
+
+TfrmMainView2::TfrmMainView2(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmMainView2"));
+    setFixedSize(486, kStartHeight);
+
+    pnlTop = new QWidget(this);
+    grp1 = new QGroupBox(pnlTop);
+    for (int i = 0; i < kSlots; ++i) {
+        const int k = i + 1;
+        btn[i] = new QToolButton(grp1);
+        btn[i]->setObjectName(QString::asprintf("btn%.2d", k));
+        // Design places: 44-pixel buttons, two columns, a 57-pixel row pitch.
+        btn[i]->setGeometry(i % 2 ? kRightColumn : kLeftColumn, (i / 2) * 57 + kSlotTop, 52, 44);
+        connect(btn[i], &QToolButton::clicked, this, [this, k] { btnClick(k); });
+        lblTitle[i] = boldLabel(grp1);
+        lblTitle[i]->setObjectName(QString::asprintf("lbl%.2d", k));
+        lblValue[i] = new QLabel(grp1);
+        lblValue[i]->setObjectName(QString::asprintf("lbl%.2d2", k));
+        lblValue[i]->setWordWrap(true);
+        lblValue[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    grp2 = new QGroupBox(grp1);
+    grp2->setGeometry(236, 417, 228, 66);
+    btnMode = new QToolButton(grp2);
+    btnMode->setObjectName(QStringLiteral("btnMode"));
+    btnMode->move(8, 8);
+    connect(btnMode, &QToolButton::clicked, this, &TfrmMainView2::btnModeClick);
+    lblMode = boldLabel(grp2);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    auto* strip = new QHBoxLayout(bottom);
+    strip->setContentsMargins(8, 4, 8, 8);
+    lblVersion = new QLabel(QStringLiteral("Version:1.0.0.0"), bottom);
+    lblPrinter = new QLabel(bottom);
+    lblPort = new QLabel(bottom);
+    cbbPrinterPort = new QComboBox(bottom);
+    cbbPrinterPort->setFixedWidth(118);
+    connect(cbbPrinterPort, &QComboBox::activated, this, &TfrmMainView2::cbbPrinterPortChange);
+    btnMonitor = new QPushButton(QStringLiteral("启动监视器"), bottom);
+    btnMonitor->hide();
+    connect(btnMonitor, &QPushButton::clicked, this, &TfrmMainView2::btnMonitorClick);
+    btnClose = new QPushButton(bottom);
+    connect(btnClose, &QPushButton::clicked, this, &TfrmMainView2::btnCloseClick);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &TfrmMainView2::btnCloseClick);
+    for (QWidget* w : {static_cast<QWidget*>(lblVersion), static_cast<QWidget*>(lblPrinter),
+                       static_cast<QWidget*>(lblPort)})
+        strip->addWidget(w);
+    strip->addStretch();
+    for (QWidget* w : {static_cast<QWidget*>(cbbPrinterPort), static_cast<QWidget*>(btnMonitor),
+                       static_cast<QWidget*>(btnClose)})
+        strip->addWidget(w);
+
+    tmrFreshPort = new QTimer(this);
+    tmrFreshPort->setInterval(3500);
+    connect(tmrFreshPort, &QTimer::timeout, this, &TfrmMainView2::tmrFreshPortTimer);
+
+    layoutFrame();
+    FormCreate();
+}
+
+TfrmMainView2::~TfrmMainView2() = default;
+
+void TfrmMainView2::FormCreate()
+{
+    Spooler& spooler = Platform::spooler();
+    if (!spooler.canOpen(CurrentPrinter))
+        m_terminationRequested = true;
+    if (const auto jobs = spooler.jobStatuses(CurrentPrinter, 0, 10); jobs && !jobs->isEmpty()) {
+        Platform::ui().messageBox(MessageTable.mPrintQueue, MessageTable.HintTitle,
+                                  MessageIcon::Error);
+        m_terminationRequested = true;
+    }
+    if (StartPage == 100)
+        LoadLocalScheme();
+    setWindowTitle(CurrentPrinter + u' ' + MessageTable.MainCaption);
+
+    QString port;
+    bool online = false;
+    GetPrinterPort(CurrentPrinter, port, online);
+    QPalette portColours = lblPort->palette();
+    portColours.setColor(QPalette::WindowText, online ? Qt::black : Qt::red);
+    lblPort->setPalette(portColours);
+    lblPort->setText(online ? port : MessageTable.PrinterNotOnline);
+
+    QString arguments;
+    for (const QString& argument : QCoreApplication::arguments().mid(1))
+        arguments += argument + u' ';
+    lblPrinter->setText(arguments);
+
+    cbbPrinterPort->setVisible(StartPage == 100);
+    if (StartPage == 100)
+        tmrFreshPort->start();
+    lblVersion->setText(u"Version:"_qs +
+                        (SchemeOptions ? SchemeOptions->GlobalInfos().DriverVersion : QString()));
+    const bool diagnostics = Platform::system().debugMarkerExists();
+    lblPort->setVisible(diagnostics);
+    lblPrinter->setVisible(diagnostics);
+
+    BuildItemButtons(true);
+    if (StartPage == 100)
+        RefreshPortList();
+    if (cbbPrinterPort->count() > 0) {
+        cbbPrinterPort->setCurrentIndex(0);
+        CurrentPort = m_slLocalPortFile.value(0);
+    }
+    btnMonitor->show();
+}
+
+void TfrmMainView2::LoadLocalScheme()
+{
+    m_IniOptions = std::make_unique<TIniOptions>();
+    const QString program = QCoreApplication::applicationFilePath();
+    m_IniOptions->LoadFromFile(TIniOptions::OptionsFileFor(program));
+    // Without a scheme of its own the program keeps the driver's scheme; a scheme that does
+    // not load leaves it in place too, rather than an empty page.
+    QString ownScheme = m_IniOptions->SettingsDefaultScheme();
+    if (ownScheme.isEmpty())
+        return;
+    ownScheme.replace(u'\\', u'/');
+    const QString path = QFileInfo(program).path() + u'/' + ownScheme;
+    auto scheme = std::make_unique<TSchemeOptions2>();
+    if (!scheme->LoadFromFile(path) || !scheme->LoadPrinterMenu(path))
+        return;
+    SchemePath = path;
+    SchemeOptions = std::move(scheme);
+}
+
+uint8_t TfrmMainView2::NextPage(uint8_t page)
+{
+    switch (page) {
+    case 0:
+        return 100;
+    case 99:
+        return 0;
+    default:
+        return 99;
+    }
+}
+
+bool TfrmMainView2::readPageValues()
+{
+    QString port;
+    bool online = false;
+    GetPrinterPort(CurrentPrinter, port, online);
+    if (!online || !port.contains(u"USB"))
+        return false;
+    m_readingValues = true;
+    Platform::ui().showWaiting(CurrentPrinter);
+    const int32_t usbPrinter = GetUSBPortIndex(port);
+    const bool read = SchemeOptions->GetPrinterValues_ForPage(usbPrinter, CurrentPage);
+    if (read)
+        SettlingPause();
+    Platform::ui().hideWaiting();
+    m_readingValues = false;
+    return read;
+}
+
+void TfrmMainView2::BuildItemButtons(bool firstBuild)
+{
+    btnClose->setText(MessageTable.ParametersBtnReturn);
+    if (!SchemeOptions)
+        return;
+    const uint8_t page = CurrentPage;
+    TSettingItem second;
+    const bool inkPage = SchemeOptions->GetItem(page, 1, second) && IsInkIcon(second.Icon);
+    const bool valuesRead = !inkPage && readPageValues();
+
+    layoutPageButton();
+    const int32_t count = SchemeOptions->GetItemLength(page);
+    for (int i = 0; i < kSlots; ++i) {
+        if (i < count) {
+            layoutSlot(i, valuesRead, page);
+        } else {
+            btn[i]->hide();
+            lblTitle[i]->hide();
+            lblValue[i]->hide();
+        }
+    }
+
+    const int pitch = btn[2]->y() - btn[0]->y();
+    int windowHeight = height();
+    if (page == 99)
+        windowHeight = pitch * ((count + 2) / 2) + 110;
+    else if (page == 0)
+        windowHeight = pitch * ((count + 1) / 2) + 110;
+    setFixedSize(kWindowWidth, windowHeight);
+
+    if (firstBuild && !SchemeOptions->GlobalInfos().AffirmReadDisable && !valuesRead &&
+        !inkPage) {
+        QString port;
+        bool online = false;
+        GetPrinterPort(CurrentPrinter, port, online);
+        if (port.contains(u"USB"))
+            Platform::ui().messageBox(MessageTable.ReadTimeout, MessageTable.HintTitle,
+                                      MessageIcon::Warning);
+    }
+}
+
+void TfrmMainView2::layoutPageButton()
+{
+    if (grp2->isHidden())
+        return; // once gone, the page button stays gone
+    TSettingItem index;
+    SchemeOptions->GetIndexItem(NextPage(CurrentPage), index);
+    if (index.Icon.isEmpty()) {
+        btnMode->hide();
+        lblMode->hide();
+        grp2->hide();
+        return;
+    }
+    SetButtonPicture(btnMode, ItemPicture(index.Icon));
+    btnMode->setToolTip(index.Note);
+    lblMode->setText(index.Title);
+    lblMode->adjustSize();
+    lblMode->move(btnMode->x() + btnMode->width() + 10,
+                  btnMode->y() + (btnMode->height() - lblMode->height()) / 2);
+}
+
+void TfrmMainView2::layoutSlot(int i, bool valuesRead, uint8_t page)
+{
+    TSettingItem item;
+    SchemeOptions->GetItem(page, i, item);
+    QString valueText;
+    if (valuesRead && item.ValueCurrent != kValueNotRead) {
+        QString title;
+        SchemeOptions->GetTitleFromValue(page, i, title, item.ValueCurrent);
+        if (!title.isEmpty()) {
+            // A parenthesised part is left out; the blank before it stays.
+            const qsizetype paren = title.indexOf(u" (");
+            valueText = MessageTable.CurrentValue + title.left(paren >= 0 ? paren + 1 : title.size());
+        }
+    }
+    QToolButton* button = btn[i];
+    button->show();
+    lblTitle[i]->show();
+    lblValue[i]->show();
+    const QPixmap picture = ItemPicture(item.Icon);
+    SetButtonPicture(button, picture);
+    lblTitle[i]->setText(item.Title);
+    lblValue[i]->setText(IsInkIcon(item.Icon) ? QString() : valueText);
+    button->setToolTip(item.Note);
+
+    const int rowPitch = button->height() + kRowGap;
+    int left = kLeftColumn;
+    int top = (i / 2) * rowPitch + kSlotTop;
+    if (i % 2 == 1 && picture.width() < 60) {
+        left = kRightColumn;
+        grp2->move(205, grp2->y());
+        m_grp2Right = 8;
+        layoutFrame();
+    }
+    const int32_t count = SchemeOptions->GetItemLength(page);
+    if (page == 99 && i == count - 1 && i % 2 == 1) {
+        // The last maintenance item starts a new row, clear of the page button.
+        left = kLeftColumn;
+        top = ((i + 1) / 2) * rowPitch + kSlotTop;
+    }
+    button->move(left, top);
+    QLabel* title = lblTitle[i];
+    title->move(left + button->width() + 10, top + 3);
+    fitTitle(title, left == kRightColumn ? kWindowWidth - 16 - 6 - title->x()
+                                         : kRightColumn - 4 - title->x());
+    lblValue[i]->setGeometry(title->x(), title->y() + title->height() + 5, 130, 50);
+}
+
+// The panel above the bottom strip, the item group box inside it, and the page-button group
+// kept at the group box's bottom right.
+void TfrmMainView2::layoutFrame()
+{
+    const int topHeight = height() - kBottomStrip;
+    pnlTop->setGeometry(0, 0, width(), topHeight);
+    grp1->setGeometry(8, 8, width() - 16, topHeight - 10);
+    const int left = grp2->x();
+    grp2->setGeometry(left, grp1->height() - 7 - grp2->height(),
+                      std::max(0, grp1->width() - left - m_grp2Right), grp2->height());
+    if (QWidget* bottom = findChild<QWidget*>(QStringLiteral("pnlBottom")))
+        bottom->setGeometry(0, topHeight, width(), kBottomStrip);
+}
+
+void TfrmMainView2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutFrame();
+}
+
+void TfrmMainView2::btnClick(int slot)
+{
+    hide();
+    CurrentItem = slot - 1;
+    TSettingItem item;
+    if (SchemeOptions)
+        SchemeOptions->GetItem(CurrentPage, CurrentItem, item);
+    const QString model = SchemeOptions ? SchemeOptions->GlobalInfos().SettingCommand : QString();
+    if (ItemDialogFor(item, model) == ItemDialog::SetItem) {
+        openItemDialog();
+        BuildItemButtons(false);
+    } else {
+        Platform::ui().messageBox(
+            u"This function is not available in this version of the program."_qs,
+            MessageTable.HintTitle, MessageIcon::Information);
+    }
+    show();
+}
+
+void TfrmMainView2::openItemDialog()
+{
+    TfrmSetItem dialog(this);
+    dialog.exec();
+}
+
+void TfrmMainView2::btnModeClick()
+{
+    CurrentPage = NextPage(CurrentPage);
+    BuildItemButtons(false);
+    if (CurrentPage == 0) {
+        // From the advanced page there is no way back.
+        btnMode->hide();
+        lblMode->hide();
+        grp2->hide();
+    }
+}
+
+void TfrmMainView2::RefreshPortList()
+{
+    if (!m_IniOptions)
+        return;
+    BuildPortLists(m_IniOptions->SettingsLocalPorts(), &m_slPorts, &m_slLocalPortFile);
+    for (QString& line : m_slPorts) {
+        if (!line.contains(u"USB"))
+            continue;
+        // USB printers are shown by their port name alone, such as USB001.
+        const qsizetype separator = line.indexOf(u" - ");
+        line = separator >= 0 ? line.mid(separator + 3, 6) : line.mid(2, 6);
+    }
+    const QSignalBlocker bulkUpdate(cbbPrinterPort);
+    cbbPrinterPort->clear();
+    cbbPrinterPort->addItems(m_slPorts);
+    qsizetype selected = m_slLocalPortFile.indexOf(CurrentPort);
+    if (selected < 0 || selected >= m_slPorts.size())
+        selected = m_slPorts.indexOf(u"LPT1"_qs);
+    if (selected < 0 && !m_slPorts.isEmpty())
+        selected = 0; // neither the current port nor LPT1 is offered: the first port
+    cbbPrinterPort->setCurrentIndex(int(selected));
+    cbbPrinterPortChange();
+}
+
+void TfrmMainView2::cbbPrinterPortChange()
+{
+    const int selected = cbbPrinterPort->currentIndex();
+    if (!m_slLocalPortFile.isEmpty() && selected >= 0 && selected < m_slLocalPortFile.size())
+        CurrentPort = m_slLocalPortFile[selected];
+}
+
+void TfrmMainView2::tmrFreshPortTimer()
+{
+    // The USB printers are not enumerated while the worker talks to one of them.
+    if (!m_readingValues)
+        RefreshPortList();
+}
+
+void TfrmMainView2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmMainView2::FormShow()
+{
+    QByteArray stored;
+    const QString text =
+        GetPrinterTimeData(CurrentPrinter, stored, 100) ? fromUtf16LEUntilNul(stored) : QString();
+    if (text.size() < kTimeDataCharacters)
+        SetPrinterTimeData(CurrentPrinter, QLatin1String(kInitialTimeData),
+                           kTimeDataCharacters * 2);
+}
+
+void TfrmMainView2::btnMonitorClick()
+{
+    SystemServices& system = Platform::system();
+    system.runProgram(system.monitorProgram(CurrentPrinter));
+}
+
+void TfrmMainView2::btnCloseClick()
+{
+    close();
+}
+
+void TfrmMainView2::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    emit closed();
+}
+
+} // namespace ps

@@ -1,0 +1,540 @@
+#include "uSetItem.h"
+
+#include "FormSupport.h"
+#include "TWebLabel.h"
+#include "app/MessageTable.h"
+#include "comm/CommandFrames.h"
+#include "comm/DriverChannel.h"
+#include "comm/SpoolerQueries.h"
+#include "comm/USBPrinterPort.h"
+#include "platform/Platform.h"
+#include "scheme/ProcessValues.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace ps {
+
+namespace {
+
+constexpr int kFormWidth = 358;
+constexpr int kBottomHeight = 41;
+constexpr int kInfoHeight = 96;
+constexpr int kButtonTop = 8;
+
+// The picture pages whose Back and Next buttons walk through a replacement.
+bool IsWizardStem(const QString& stem)
+{
+    static const QStringList exact = {
+        u"Changebox"_qs,   u"Changehead"_qs,   u"ChangeboxA"_qs,  u"ChangeboxB"_qs,
+        u"ChangeboxC"_qs,  u"ChangeboxD"_qs,   u"ChangeboxC_B"_qs, u"ChangeheadA"_qs,
+        u"ChangeheadB"_qs, u"ChangeheadC"_qs,  u"ChangeheadD"_qs};
+    return exact.contains(stem) ||
+           stem.compare(u"Changehead_TR3", Qt::CaseInsensitive) == 0 ||
+           stem.compare(u"Changehead_TR4", Qt::CaseInsensitive) == 0;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, int left)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(left, kButtonTop, 75, 25);
+    button->setAutoDefault(false);
+    return button;
+}
+
+// Whether the printer is online, and its port name.
+bool PrinterOnline(QString& port)
+{
+    bool online = false;
+    GetPrinterPort(CurrentPrinter, port, online);
+    return online;
+}
+
+void ShowHint(const QString& text, MessageIcon icon)
+{
+    Platform::ui().messageBox(text, MessageTable.HintTitle, icon);
+}
+
+} // namespace
+
+int32_t HexStringToBuffer(const QString& hexText, char* buffer, int32_t capacity)
+{
+    QString text = hexText;
+    text.remove(u' ');
+    const int32_t count = int32_t(text.size() / 2);
+    if (capacity < count)
+        return -count;
+    const QByteArray bytes = HexStrToAnsi(text);
+    if (bytes.size() != count)
+        return kHexTextNotHex;
+    std::copy(bytes.cbegin(), bytes.cend(), buffer);
+    return count;
+}
+
+bool SendHexCommand(const QString& hexText)
+{
+    constexpr int32_t kCapacity = 65;
+    char buffer[kCapacity] = {};
+    const int32_t count = HexStringToBuffer(hexText, buffer, kCapacity);
+    int32_t replyLength = 0;
+    const bool sent = count >= 0 && DriverWriteAndRead(CurrentPrinter, QByteArrayView(buffer, count),
+                                                       replyLength, buffer, kCapacity);
+    if (!sent)
+        ShowHint(MessageTable.SetPrinterFail, MessageIcon::Warning);
+    return sent;
+}
+
+TfrmSetItem::TfrmSetItem(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("frmSetItem"));
+    m_HoleCheckJobs = ExtractHoleCheckJobs();
+
+    pnlTop = new QWidget(this);
+    pnlType1 = new QWidget(pnlTop);
+    rg1 = new QGroupBox(pnlType1);
+    rg1->setObjectName(QStringLiteral("rg1"));
+    rg1->setLayout(new QVBoxLayout);
+    rg1Buttons = new QButtonGroup(this);
+    connect(rg1Buttons, &QButtonGroup::idClicked, this, &TfrmSetItem::rg1Click);
+
+    pnlType2 = new QWidget(pnlTop);
+    lbl1 = new QLabel(pnlType2);
+    lst2 = new QListWidget(pnlType2);
+    lst2->setObjectName(QStringLiteral("lst2"));
+    connect(lst2, &QListWidget::itemSelectionChanged, this, [this] {
+        if (!m_updatingSelection)
+            lst2Click();
+    });
+
+    pnlType3 = new QWidget(pnlTop);
+    tsb3 = new QScrollArea(pnlType3);
+    tsb3->setFrameShape(QFrame::NoFrame);
+    tsb3Picture = new QLabel;
+    tsb3Picture->setAlignment(Qt::AlignCenter);
+    tsb3->setWidget(tsb3Picture);
+    tsb3->setWidgetResizable(true);
+
+    pnlInfo = new QWidget(pnlTop);
+    grp1 = new QGroupBox(pnlInfo);
+    lblInfo = new QLabel(grp1);
+    lblInfo->setWordWrap(true);
+    lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblWeb = new TWebLabel(grp1);
+    lblWeb->hide();
+    lblWeb->onClick = [this] { lblWebClick(); };
+
+    pnlBottom = new QWidget(this);
+    btnDefault = makeButton(pnlBottom, "btnDefault", 20);
+    btnSet = makeButton(pnlBottom, "btnSet", 180);
+    btnCancel = makeButton(pnlBottom, "btnCancel", 260);
+    btnInkset = makeButton(pnlBottom, "btnInkset", 108);
+    btnBack = makeButton(pnlBottom, "btnBack", 20);
+    btnNext = makeButton(pnlBottom, "btnNext", 100);
+    btnClean = makeButton(pnlBottom, "btnClean", 180);
+    btnSet->setEnabled(false);
+    connect(btnSet, &QPushButton::clicked, this, &TfrmSetItem::btnSetClick);
+    connect(btnDefault, &QPushButton::clicked, this, &TfrmSetItem::btnDefaultClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmSetItem::btnCancelClick);
+    for (QPushButton* wizardButton : {btnInkset, btnBack, btnNext, btnClean})
+        connect(wizardButton, &QPushButton::clicked, this, &TfrmSetItem::notAvailableYet);
+
+    setWindowTitle(MessageTable.ParametersCaption);
+    rg1->setTitle(MessageTable.ParametersTitle);
+    lbl1->setText(MessageTable.ParametersTitle);
+    grp1->setTitle(MessageTable.ParametersNoteTitle);
+    btnSet->setText(MessageTable.ParametersBtnSet);
+    btnCancel->setText(MessageTable.ParametersBtnCancel);
+    btnDefault->setText(MessageTable.ParametersBtnDefault);
+    btnInkset->setText(MessageTable.ParametersBtnOK);
+    btnBack->setText(MessageTable.Back);
+    btnNext->setText(MessageTable.btnInkset);
+    btnClean->setText(MessageTable.BtnClean);
+
+    m_USBPort = std::make_unique<TUSBPrinterPort>(true);
+    setFormHeight(235);
+}
+
+TfrmSetItem::~TfrmSetItem()
+{
+    endChangeStep();
+}
+
+TSettingItem TfrmSetItem::Item() const
+{
+    TSettingItem item;
+    if (SchemeOptions)
+        SchemeOptions->GetItem(CurrentPage, CurrentItem, item);
+    return item;
+}
+
+void TfrmSetItem::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TfrmSetItem::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutPanels();
+}
+
+void TfrmSetItem::setFormHeight(int height)
+{
+    setFixedSize(kFormWidth, height);
+    layoutPanels();
+}
+
+// The bottom strip, the information panel at the foot of the page and the one visible page
+// type filling the rest.
+void TfrmSetItem::layoutPanels()
+{
+    const int w = width();
+    const int topHeight = height() - kBottomHeight;
+    pnlBottom->setGeometry(0, topHeight, w, kBottomHeight);
+    pnlTop->setGeometry(0, 0, w, topHeight);
+    pnlInfo->setGeometry(0, topHeight - kInfoHeight, w, kInfoHeight);
+    grp1->setGeometry(8, 0, w - 16, kInfoHeight - 4);
+    const bool web = !lblWeb->isHidden();
+    const int webHeight = web ? lblWeb->sizeHint().height() : 0;
+    lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 26 - webHeight);
+    lblWeb->setGeometry(10, grp1->height() - 6 - webHeight, grp1->width() - 20, webHeight);
+    const int pageHeight = topHeight - kInfoHeight;
+    for (QWidget* panel : {pnlType1, pnlType2, pnlType3})
+        panel->setGeometry(0, 0, w, panel == m_visibleType ? pageHeight : 0);
+    rg1->setGeometry(8, 6, w - 16, std::max(0, pageHeight - 10));
+    lbl1->setGeometry(10, 6, w - 20, 18);
+    lst2->setGeometry(8, 26, w - 16, std::max(0, pageHeight - 30));
+    tsb3->setGeometry(0, 0, w, std::min(pageHeight, tsb3->height()));
+}
+
+// The form grows when the visible page type would be lower than it needs.
+void TfrmSetItem::growPanelTo(QWidget* panel, int minimum)
+{
+    if (panel->height() < minimum)
+        setFormHeight(height() + minimum - panel->height());
+}
+
+void TfrmSetItem::BuildPage()
+{
+    const TSettingItem item = Item();
+    const QString stem = item.Name.mid(4);
+    const QStringList titles = item.RuleValues.RuleTitle;
+
+    btnSet->setEnabled(item.iSubGroup >= 1);
+    lblInfo->setText(IsInkIcon(item.Icon) ? item.Explain : item.Note);
+    setWindowTitle(item.Title);
+
+    m_updatingSelection = true;
+    lst2->clear();
+    for (QAbstractButton* old : rg1Buttons->buttons()) {
+        rg1Buttons->removeButton(old);
+        delete old;
+    }
+    m_updatingSelection = false;
+
+    for (QPushButton* b : {btnInkset, btnBack, btnNext, btnClean})
+        b->hide();
+    btnSet->show();
+    btnDefault->show();
+
+    if (titles.size() == 2 || titles.size() == 3) {
+        m_iShowMode = 0;
+        m_visibleType = pnlType1;
+        for (int i = 0; i < titles.size(); ++i) {
+            auto* radio = new QRadioButton(titles[i], rg1);
+            rg1->layout()->addWidget(radio);
+            rg1Buttons->addButton(radio, i);
+        }
+        setFormHeight(21 * int(titles.size()) + 200);
+        growPanelTo(pnlType1, 78);
+    } else if (titles.size() == 1) {
+        m_iShowMode = 2;
+        m_visibleType = pnlType3;
+        showPicturePage(stem, item.Icon);
+        if (IsWizardStem(stem))
+            showWizardButtons();
+    } else {
+        m_iShowMode = 1;
+        m_visibleType = pnlType2;
+        lst2->addItems(titles);
+        if (item.nParameterByte == 3) {
+            lst2->setSelectionMode(QAbstractItemView::MultiSelection); // a plain click toggles
+            lst2->setToolTip(MessageTable.CanSelectMultiItem);
+            setFormHeight(320);
+        } else {
+            lst2->setSelectionMode(QAbstractItemView::SingleSelection);
+            lst2->setToolTip(MessageTable.CanSelectAnItem);
+            setFormHeight(titles.size() <= 10 ? 260 : 330);
+        }
+        growPanelTo(pnlType2, 100);
+    }
+
+    if (item.Icon == u"Ink_Adjust") {
+        btnInkset->move(28, kButtonTop);
+        btnInkset->show();
+    }
+    if (item.Icon == u"Ink_Adjust" || item.Icon == u"Ink_Holecheck")
+        btnInkset->setText(MessageTable.btnInkPrn);
+
+    m_updatingSelection = true;
+    lst2->clearSelection();
+    lst2->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    m_updatingSelection = false;
+    m_iValueIndex = m_iShowMode == 2 ? 0 : kNoValueChosen;
+}
+
+void TfrmSetItem::showPicturePage(const QString& stem, const QString& icon)
+{
+    btnDefault->hide();
+    btnSet->hide();
+    const QPixmap picture = LoadPicture(u"Img_"_qs + stem);
+    tsb3Picture->setPixmap(picture);
+    tsb3->resize(kFormWidth, picture.height());
+    setFormHeight(390);
+    btnInkset->move(108, kButtonTop);
+    btnInkset->show();
+    if (icon == u"Ink_Holecheck")
+        btnClean->show();
+}
+
+void TfrmSetItem::showWizardButtons()
+{
+    btnBack->move(20, kButtonTop);
+    btnBack->setEnabled(false);
+    btnBack->show();
+    btnNext->move(100, kButtonTop);
+    btnNext->show();
+    btnInkset->move(180, kButtonTop);
+    btnInkset->setEnabled(false);
+    btnCancel->move(260, kButtonTop);
+}
+
+void TfrmSetItem::FormShow()
+{
+    const TSettingItem item = Item();
+    if (IsInkIcon(item.Icon) && item.Icon != u"Ink_Adjust") {
+        BuildPage();
+    } else {
+        Platform::ui().showWaiting(CurrentPrinter);
+        BuildPage();
+        if (ReadCurrentValue())
+            SettlingPause();
+        Platform::ui().hideWaiting();
+    }
+    const QString web = SchemeOptions ? SchemeOptions->GlobalInfos().WebAddress : QString();
+    lblWeb->setVisible(web != u"0");
+    lblWeb->setText(web);
+    layoutPanels();
+}
+
+bool TfrmSetItem::ReadCurrentValue()
+{
+    QString port;
+    if (!PrinterOnline(port)) {
+        ShowHint(MessageTable.PrinterNotFound, MessageIcon::Error);
+        return false;
+    }
+    if (SchemeOptions && SchemeOptions->GetItemValueFromPrinter(m_iPrinterItemValue)) {
+        ShowValue(m_iPrinterItemValue);
+        return true;
+    }
+    if (!SchemeOptions || !SchemeOptions->GlobalInfos().AffirmReadDisable)
+        Platform::ui().messageBox(MessageTable.PrinterStatusError, MessageTable.ErrorTitle,
+                                  MessageIcon::Warning);
+    return false;
+}
+
+void TfrmSetItem::ShowValue(int32_t value)
+{
+    const TSettingItem item = Item();
+    m_iValueIndex = kNoValueChosen;
+    m_updatingSelection = true;
+    lst2->clearSelection();
+    if (item.nParameterByte == 3) {
+        // The first entry stands for the highest bit of the 24-bit mask.
+        m_iValueIndex = value;
+        for (int bit = 23; bit >= 0; --bit) {
+            if ((uint32_t(value) >> bit) & 1u) {
+                if (QListWidgetItem* entry = lst2->item(23 - bit))
+                    entry->setSelected(true);
+            }
+        }
+    } else {
+        rg1Buttons->setExclusive(false);
+        for (QAbstractButton* radio : rg1Buttons->buttons())
+            radio->setChecked(false);
+        rg1Buttons->setExclusive(true);
+        lst2->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+        const int position = int(item.RuleValues.RuleValue.lastIndexOf(value));
+        if (position >= 0) {
+            m_iValueIndex = position;
+            if (m_iShowMode == 1)
+                lst2->setCurrentRow(position, QItemSelectionModel::ClearAndSelect);
+            else if (QAbstractButton* radio = rg1Buttons->button(position))
+                radio->setChecked(true);
+        }
+    }
+    m_updatingSelection = false;
+    btnSet->setEnabled(item.iSubGroup >= 1);
+}
+
+void TfrmSetItem::rg1Click(int index)
+{
+    btnSet->setEnabled(true);
+    m_iValueIndex = index;
+}
+
+void TfrmSetItem::lst2Click()
+{
+    btnSet->setEnabled(true);
+    if (Item().nParameterByte == 3) {
+        int32_t mask = 0;
+        for (int i = 0; i < std::min(lst2->count(), 24); ++i) {
+            if (lst2->item(i)->isSelected())
+                mask |= int32_t(1) << (23 - i);
+        }
+        m_iValueIndex = mask;
+    } else {
+        m_iValueIndex = lst2->currentRow();
+    }
+}
+
+void TfrmSetItem::btnDefaultClick()
+{
+    m_iValueIndex = kNoValueChosen;
+    ShowValue(Item().ValueDefault);
+    btnSet->setEnabled(true);
+}
+
+int32_t TfrmSetItem::SelectedPosition() const
+{
+    switch (m_iShowMode) {
+    case 0:
+        return rg1Buttons->checkedId();
+    case 2:
+        return 0;
+    default:
+        return lst2->currentRow();
+    }
+}
+
+void TfrmSetItem::btnSetClick()
+{
+    QString port;
+    if (!PrinterOnline(port)) {
+        ShowHint(MessageTable.PrinterNotFound, MessageIcon::Error);
+        return;
+    }
+    const TSettingItem item = Item();
+    const int32_t position = SelectedPosition();
+    const bool multi = item.nParameterByte == 3;
+    const bool positionValid = position >= 0 && position < item.RuleValues.RuleValue.size();
+    if (m_iValueIndex < 0 || (!multi && !positionValid)) {
+        ShowHint(MessageTable.HaveToSelectAnItem, MessageIcon::Error);
+        return;
+    }
+    const int32_t value = multi ? m_iValueIndex : item.RuleValues.RuleValue[position];
+
+    const TTagSections& scheme = SchemeOptions->GlobalInfos();
+    const QString frame = BuildSetCommand(
+        scheme.EnterInstruction,
+        {BuildSetFrame(item.SetInstruction.trimmed(), value, item.nParameterByte,
+                       scheme.InstructionTail)},
+        scheme.SaveInstruction);
+    const auto bytes = HexStrToBytesFixedStride(frame);
+    if (!bytes || bytes->size() > kSetFrameCapacity) {
+        // A frame that is not hex, or longer than a set frame can be, is never sent.
+        ShowHint(MessageTable.SetPrinterFail, MessageIcon::Error);
+        return;
+    }
+
+    for (QWidget* control : {static_cast<QWidget*>(pnlTop), static_cast<QWidget*>(btnSet),
+                             static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(btnDefault)})
+        control->setEnabled(false);
+    int32_t replyLength = 0;
+    char reply[kSetFrameCapacity] = {};
+    if (DriverWriteAndRead(CurrentPrinter, *bytes, replyLength, reply, kSetFrameCapacity)) {
+        setChosenValueAndReport(position, item);
+    } else {
+        ShowHint(MessageTable.SetPrinterFail, MessageIcon::Error);
+    }
+    pnlTop->setEnabled(true);
+    btnCancel->setEnabled(true);
+    btnDefault->setEnabled(true);
+}
+
+// After a set: the value read back, and the success message or the group's own dialog.
+void TfrmSetItem::setChosenValueAndReport(int32_t position, const TSettingItem& item)
+{
+    m_bHasSetPrinter = true;
+    const TTagSections& scheme = SchemeOptions->GlobalInfos();
+    Platform::clock().sleepMs(scheme.SleepBeforeRead);
+    int32_t readBack = m_iPrinterItemValue;
+    const bool readOk = SchemeOptions->GetItemValueFromPrinter(readBack);
+    if (readOk)
+        m_iPrinterItemValue = readBack;
+    if (!readOk && !scheme.AffirmReadDisable) {
+        ShowHint(MessageTable.SetPrinterTimeout, MessageIcon::Error);
+        return;
+    }
+    ShowValue(m_iPrinterItemValue);
+    btnCancel->setText(MessageTable.ParametersBtnReturn);
+    if (item.iSubGroup <= 0) {
+        ShowHint(MessageTable.SetPrinterSuccessI, MessageIcon::Information);
+        close();
+        return;
+    }
+    Q_UNUSED(position);
+    notAvailableYet(); // the group margin dialogs
+}
+
+void TfrmSetItem::btnCancelClick()
+{
+    endChangeStep();
+    close();
+}
+
+void TfrmSetItem::endChangeStep()
+{
+    QString port;
+    if (!PrinterOnline(port)) {
+        ShowHint(MessageTable.PrinterNotFound, MessageIcon::Error);
+        return;
+    }
+    uint8_t status = 0;
+    if (m_USBPort && m_USBPort->GetPrinterStatusByte(port, status) && status == 31) {
+        ShowHint(MessageTable.WaitingForPrinterWork, MessageIcon::Error);
+        return;
+    }
+    const QString icon = Item().Icon;
+    if (icon == u"Ink_Changehead")
+        SendHexCommand(u"1B1D1E 1008 1B1D1F1B1D1E 111301 1B1D1F"_qs);
+    else if (icon == u"Ink_Changebox")
+        SendHexCommand(u"1B1D1E 1008 1B1D1F"_qs);
+}
+
+void TfrmSetItem::lblWebClick()
+{
+    if (SchemeOptions)
+        Platform::system().openWebAddress(SchemeOptions->GlobalInfos().WebAddress);
+}
+
+void TfrmSetItem::notAvailableYet()
+{
+    ShowHint(u"This function is not available in this version of the program."_qs,
+             MessageIcon::Information);
+}
+
+} // namespace ps

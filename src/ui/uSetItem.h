@@ -1,0 +1,117 @@
+#pragma once
+
+#include "comm/EmbeddedJobs.h"
+#include "scheme/SettingItem.h"
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollArea;
+
+namespace ps {
+
+class TUSBPrinterPort;
+class TWebLabel;
+
+// Nothing chosen.
+inline constexpr int32_t kNoValueChosen = INT32_MIN;
+
+// Converts hex text (blanks anywhere) into at most `capacity` bytes. The number of bytes, or
+// minus that number when they do not fit (nothing is written), or kHexTextNotHex when a pair
+// is not hexadecimal.
+inline constexpr int32_t kHexTextNotHex = INT32_MIN;
+int32_t HexStringToBuffer(const QString& hexText, char* buffer, int32_t capacity);
+// Sends a short hex command through the printer's driver, without a reply; a failure is
+// shown to the user.
+bool SendHexCommand(const QString& hexText);
+
+// The dialog for one settings item of the current page: radio buttons (show mode 0) or a
+// list (show mode 1) of the item's values, read from and set on the printer; or the picture
+// page of an ink-jet maintenance function (show mode 2).
+class TfrmSetItem : public QDialog {
+    Q_OBJECT
+public:
+    // A set frame longer than this is refused without sending anything.
+    static constexpr int32_t kSetFrameCapacity = 256;
+
+    explicit TfrmSetItem(QWidget* owner = nullptr);
+    ~TfrmSetItem() override;
+
+    int32_t m_iValueIndex = kNoValueChosen;
+    int32_t m_iShowMode = 0;
+    int32_t m_count = 0;
+    HoleCheckJobs m_HoleCheckJobs;
+    std::unique_ptr<TUSBPrinterPort> m_USBPort;
+    bool m_bHasSetPrinter = false;
+    int32_t m_iPrinterItemValue = 0;
+
+    QWidget* pnlTop;
+    QWidget* pnlType1;
+    QGroupBox* rg1;
+    QButtonGroup* rg1Buttons;
+    QWidget* pnlType2;
+    QLabel* lbl1;
+    QListWidget* lst2;
+    QWidget* pnlType3;
+    QScrollArea* tsb3;
+    QLabel* tsb3Picture;
+    QWidget* pnlInfo;
+    QGroupBox* grp1;
+    QLabel* lblInfo;
+    TWebLabel* lblWeb;
+    QWidget* pnlBottom;
+    QPushButton* btnSet;
+    QPushButton* btnCancel;
+    QPushButton* btnDefault;
+    QPushButton* btnInkset;
+    QPushButton* btnBack;
+    QPushButton* btnNext;
+    QPushButton* btnClean;
+
+    // Builds the page, then reads and shows the printer's value (unless it is a maintenance
+    // function). Runs each time the dialog is shown.
+    void FormShow();
+    void BuildPage();
+    bool ReadCurrentValue();
+    void ShowValue(int32_t value);
+
+    void rg1Click(int index);
+    void lst2Click();
+    void btnSetClick();
+    void btnDefaultClick();
+    void btnCancelClick();
+    void lblWebClick();
+
+    // The item this dialog works on, fetched again for every decision.
+    TSettingItem Item() const;
+    // The selected radio button or list entry, or -1.
+    int32_t SelectedPosition() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void layoutPanels();
+    void setFormHeight(int height);
+    void growPanelTo(QWidget* panel, int minimum);
+    void showPicturePage(const QString& stem, const QString& icon);
+    void showWizardButtons();
+    void setChosenValueAndReport(int32_t position, const TSettingItem& item);
+    // The closing steps of Cancel and of the dialog's end: the change steps of the head and
+    // cartridge functions are ended on the printer.
+    void endChangeStep();
+    void notAvailableYet();
+
+    bool m_updatingSelection = false;
+    QWidget* m_visibleType = nullptr;
+};
+
+} // namespace ps

@@ -1,0 +1,107 @@
+// Saves a PNG of each window of the program on a printer of the demo site: the main view's
+// pages, the item dialog of each item they offer, the head serial number dialog and the
+// waiting window. Runs start-up as the program does, then takes the pictures instead of
+// running the message loop. Message boxes go to the dialog log or standard error.
+//
+//   screenshots OUTPUT_FOLDER PRINTER [PAGE]
+#include "app/MessageTable.h"
+#include "app/Startup.h"
+#include "platform/Platform.h"
+#include "platform/sim/SelectPlatform.h"
+#include "scheme/ProcessValues.h"
+#include "ui/ItemDialogChoice.h"
+#include "ui/UiWindowFactory.h"
+#include "ui/uHeadsn.h"
+#include "ui/uMain2.h"
+#include "ui/uSetItem.h"
+#include "ui/uWaiting.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QPixmap>
+#include <cstdio>
+
+namespace {
+
+class ScreenshotFactory : public ps::UiWindowFactory {
+public:
+    explicit ScreenshotFactory(QString folder) : m_folder(std::move(folder)) {}
+
+    int exec() override
+    {
+        ps::TfrmMainView2* view = mainView();
+        if (!view)
+            return ps::kExitFailed;
+        for (int guard = 0; guard < 4; ++guard) {
+            const uint8_t page = ps::CurrentPage;
+            save(view, QStringLiteral("main-page%1").arg(page));
+            saveItemDialogs(view, page);
+            if (view->grp2->isHidden() || page == 0)
+                break;
+            view->btnModeClick();
+        }
+        ps::THeadSNForm headSn;
+        headSn.show();
+        save(&headSn, QStringLiteral("head-sn"));
+        ps::TfrmWaiting waiting(ps::CurrentPrinter);
+        waiting.show();
+        save(&waiting, QStringLiteral("waiting"));
+        return m_saved > 0 ? ps::kExitOk : ps::kExitFailed;
+    }
+
+private:
+    void saveItemDialogs(ps::TfrmMainView2* view, uint8_t page)
+    {
+        const QString model = ps::SchemeOptions->GlobalInfos().SettingCommand;
+        for (int i = 0; i < ps::SchemeOptions->GetItemLength(page); ++i) {
+            ps::TSettingItem item;
+            ps::SchemeOptions->GetItem(page, i, item);
+            if (ps::ItemDialogFor(item, model) != ps::ItemDialog::SetItem)
+                continue;
+            ps::CurrentItem = i;
+            ps::TfrmSetItem dialog(view);
+            dialog.show();
+            save(&dialog, QStringLiteral("item-page%1-%2").arg(page).arg(i, 2, 10, QLatin1Char('0')));
+            dialog.hide();
+        }
+    }
+
+    void save(QWidget* window, const QString& name)
+    {
+        QApplication::processEvents();
+        const QString path = m_folder + u'/' + name + QStringLiteral(".png");
+        if (window->grab().save(path)) {
+            ++m_saved;
+            std::printf("%s\n", qPrintable(path));
+        }
+    }
+
+    QString m_folder;
+    int m_saved = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: screenshots OUTPUT_FOLDER PRINTER [PAGE]\n");
+        return ps::kExitUsage;
+    }
+    QDir().mkpath(args[0]);
+    QString error;
+    if (!ps::LoadMessageTable(QStringLiteral("RESSTRING"), &error) ||
+        !ps::sim::installPlatformFromEnvironment(&error)) {
+        std::fprintf(stderr, "screenshots: %s\n", qPrintable(error));
+        return ps::kExitFailed;
+    }
+    ScreenshotFactory factory(args[0]);
+    ps::RegisterWindowFactory(&factory);
+    const int status = ps::RunStartup(args.mid(1));
+    ps::RegisterWindowFactory(nullptr);
+    return status;
+}
