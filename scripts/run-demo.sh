@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and runs it on the built-in demo site. With arguments, runs
 #   printer-settings ARGUMENTS...
-# Without, shows what the demo printer offers and reads its settings: the scheme listing,
-# then a silent values run ("Demo Printer" 101) and the current-values file it wrote.
+# Without, opens the main view of the demo printer; on a machine without a display it shows
+# what the demo printer offers instead: the scheme listing, then a silent values run
+# ("Demo Printer" 101) and the current-values file it wrote.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -10,6 +11,10 @@ program=build/src/printer-settings
 if [ $# -gt 0 ]; then
   exec "$program" "$@"
 fi
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}${QT_QPA_PLATFORM:-}" ]; then
+  exec "$program" "Demo Printer"
+fi
+echo "No display: the windows need one (or QT_QPA_PLATFORM=offscreen for a look without one)."
 "$program" --show-scheme
 echo
 "$program" "Demo Printer" 101

@@ -1,0 +1,80 @@
+#include "support/TestSupport.h"
+#include "ui/uHeadsn.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace ps {
+namespace {
+
+TEST(HeadSerialNumber, TheTimerEnablesOkAfterSevenCharacters)
+{
+    test::TestPlatform platform;
+    THeadSNForm form;
+    EXPECT_EQ(form.windowTitle(), u"Input head sn"_qs);
+    EXPECT_EQ(form.tmrEnBtn->interval(), 1000);
+    EXPECT_TRUE(form.tmrEnBtn->isActive());
+    form.edtSN->setText(u"1234567"_qs);
+    form.tmrEnBtnTimer();
+    EXPECT_FALSE(form.btnOK->isEnabled());
+    form.edtSNKeyPress(); // Enter does nothing while OK is disabled
+    EXPECT_TRUE(HeadSerialNumber.isEmpty());
+
+    form.edtSN->setText(u"12345678"_qs);
+    form.tmrEnBtnTimer();
+    EXPECT_TRUE(form.btnOK->isEnabled());
+    form.edtSNKeyPress();
+    EXPECT_EQ(HeadSerialNumber, u"12345678"_qs);
+    EXPECT_TRUE(platform.ui().boxes.isEmpty());
+}
+
+TEST(HeadSerialNumber, SeventeenCharactersAreRefusedAtTheNextTick)
+{
+    test::TestPlatform platform;
+    THeadSNForm form;
+    form.edtSN->setText(u"12345678901234567"_qs);
+    form.tmrEnBtnTimer();
+    EXPECT_FALSE(form.btnOK->isEnabled());
+    EXPECT_TRUE(form.edtSN->text().isEmpty());
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, u"The head sn is incorrect."_qs);
+    EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Error);
+}
+
+TEST(HeadSerialNumber, OkChecksTheLengthAgain)
+{
+    const struct {
+        const char16_t* typed;
+        bool accepted;
+    } cases[] = {
+        {u"1234567", true}, // shortened after OK was enabled: still accepted
+        {u"1234567890123456", true},
+        {u"123456", false},
+        {u"", false},
+    };
+    for (const auto& c : cases) {
+        test::TestPlatform platform;
+        THeadSNForm form;
+        form.show();
+        form.btnOK->setEnabled(true);
+        form.edtSN->setText(QString::fromUtf16(c.typed));
+        form.btnOKClick();
+        EXPECT_EQ(HeadSerialNumber, c.accepted ? QString::fromUtf16(c.typed) : QString());
+        EXPECT_EQ(platform.ui().boxes.size(), c.accepted ? 0 : 1);
+        EXPECT_EQ(form.btnOK->isEnabled(), c.accepted);
+    }
+}
+
+TEST(HeadSerialNumber, ShowingTheDialogAgainEmptiesTheNumber)
+{
+    test::TestPlatform platform;
+    HeadSerialNumber = u"OLD12345"_qs;
+    THeadSNForm form;
+    form.show();
+    EXPECT_TRUE(HeadSerialNumber.isEmpty());
+}
+
+} // namespace
+} // namespace ps

@@ -1,0 +1,261 @@
+#include "UiFixture.h"
+#include "comm/DriverChannel.h"
+#include "platform/TextCodec.h"
+#include "ui/ItemDialogChoice.h"
+#include "ui/uMain2.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace ps {
+namespace {
+
+using test::TestItem;
+using test::TestScheme;
+
+TestScheme schemeWith(int base, int maintenance, int advanced)
+{
+    TestScheme scheme;
+    scheme.base = QList<TestItem>(base);
+    scheme.maintenance = QList<TestItem>(maintenance);
+    scheme.advanced = QList<TestItem>(advanced);
+    return scheme;
+}
+
+struct SlotGeometry {
+    uint8_t page;
+    int count;
+    QList<QPoint> buttons; // the button of each visible slot
+    int height;
+};
+
+class MainViewGeometry : public test::UiFixture, public testing::WithParamInterface<SlotGeometry> {
+protected:
+    MainViewGeometry() : UiFixture(schemeFor(GetParam())) {}
+    static TestScheme schemeFor(const SlotGeometry& c)
+    {
+        return schemeWith(c.page == 100 ? c.count : 1, c.page == 99 ? c.count : 1,
+                          c.page == 0 ? c.count : 1);
+    }
+};
+
+TEST_P(MainViewGeometry, SlotsFollowThePage)
+{
+    const SlotGeometry& c = GetParam();
+    CurrentPage = StartPage = c.page;
+    TfrmMainView2 view;
+    int visible = 0;
+    for (int i = 0; i < TfrmMainView2::kSlots; ++i) {
+        if (view.btn[i]->isHidden())
+            continue;
+        ASSERT_LT(visible, c.buttons.size());
+        EXPECT_EQ(view.btn[i]->pos(), c.buttons[visible]) << "slot " << i + 1;
+        EXPECT_EQ(view.btn[i]->size(), QSize(52, 44));
+        EXPECT_EQ(view.lblTitle[i]->x(), view.btn[i]->x() + 52 + 10);
+        EXPECT_EQ(view.lblTitle[i]->y(), view.btn[i]->y() + 3);
+        ++visible;
+    }
+    EXPECT_EQ(visible, c.buttons.size());
+    EXPECT_EQ(view.size(), QSize(440, c.height));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, MainViewGeometry,
+    testing::Values(
+        SlotGeometry{100, 7,
+                     {{12, 15}, {210, 15}, {12, 72}, {210, 72}, {12, 129}, {210, 129}, {12, 186}},
+                     539},
+        // The last maintenance item starts a row of its own, clear of the page button.
+        SlotGeometry{99, 4, {{12, 15}, {210, 15}, {12, 72}, {12, 129}}, 57 * 3 + 110},
+        SlotGeometry{0, 5, {{12, 15}, {210, 15}, {12, 72}, {210, 72}, {12, 129}}, 57 * 3 + 110},
+        // Only fifteen slots.
+        SlotGeometry{100, 16,
+                     {{12, 15}, {210, 15}, {12, 72}, {210, 72}, {12, 129}, {210, 129}, {12, 186},
+                      {210, 186}, {12, 243}, {210, 243}, {12, 300}, {210, 300}, {12, 357},
+                      {210, 357}, {12, 414}},
+                     539}));
+
+TestScheme valueScheme()
+{
+    TestScheme scheme = schemeWith(0, 1, 1);
+    TestItem quality;
+    quality.rule = "0=Draft\\r1=Letter (NLQ)";
+    TestItem plain;
+    plain.rule = "0=Off\\r1=On";
+    TestItem unknown; // the printer does not report it
+    TestItem ink;
+    ink.icon = "Ink_Clean";
+    scheme.base = {quality, plain, unknown, ink};
+    return scheme;
+}
+
+// The printer knows only the first two base items.
+TestScheme printerOf(TestScheme scheme)
+{
+    scheme.base = scheme.base.mid(0, 2);
+    return scheme;
+}
+
+class MainViewTest : public test::UiFixture {
+protected:
+    MainViewTest() : UiFixture(valueScheme(), printerOf(valueScheme()), "Data.TimeData=\n",
+                               "Value.0x10=1\nValue.0x11=1\n") {}
+};
+
+TEST_F(MainViewTest, ValueLabelsShowTheTitleUpToItsParenthesis)
+{
+    TfrmMainView2 view;
+    EXPECT_EQ(view.lblValue[0]->text(), u"Current :Letter "_qs);
+    EXPECT_EQ(view.lblValue[1]->text(), u"Current :On"_qs);
+    EXPECT_EQ(view.lblValue[2]->text(), u""_qs); // not read
+    EXPECT_EQ(view.lblValue[3]->text(), u""_qs); // maintenance functions show no value
+    EXPECT_EQ(view.lblTitle[0]->text(), u"Base item 0"_qs);
+    EXPECT_EQ(view.btn[0]->toolTip(), u"Note 0"_qs);
+    EXPECT_EQ(view.windowTitle(), u"T Setup of parameter"_qs);
+    EXPECT_EQ(view.lblVersion->text(), u"Version:9.8.7.6"_qs);
+    EXPECT_TRUE(platform.ui().boxes.isEmpty());
+    EXPECT_EQ(platform.ui().waiting, QStringList({u"show T"_qs, u"hide"_qs}));
+}
+
+TEST_F(MainViewTest, PagesGoFromBaseToMaintenanceToAdvanced)
+{
+    TfrmMainView2 view;
+    EXPECT_EQ(view.lblMode->text(), u"Maintenance page"_qs);
+    EXPECT_EQ(view.btnMode->toolTip(), u"To maintenance"_qs);
+    view.btnModeClick();
+    EXPECT_EQ(CurrentPage, 99);
+    EXPECT_EQ(view.lblMode->text(), u"Advanced page"_qs);
+    EXPECT_FALSE(view.grp2->isHidden());
+    view.btnModeClick();
+    EXPECT_EQ(CurrentPage, 0);
+    EXPECT_TRUE(view.grp2->isHidden());
+    EXPECT_TRUE(view.btnMode->isHidden());
+    EXPECT_EQ(view.height(), 57 * 1 + 110);
+}
+
+TEST_F(MainViewTest, ASlotClickOpensTheItemDialogForThatItem)
+{
+    TfrmMainView2 view;
+    view.show();
+    takeFrames();
+    test::closeNextModalDialog();
+    view.btnClick(2);
+    EXPECT_EQ(CurrentItem, 1);
+    EXPECT_TRUE(view.isVisible());
+    // The dialog read its item, and the page was read again afterwards.
+    const QByteArray frames = test::spacedHex(takeFrames());
+    EXPECT_TRUE(frames.contains("1B 1D 1E 05 03 01 11 1B 1D 1F")) << frames.toStdString();
+    EXPECT_TRUE(frames.contains("1B 1D 1E 05 03 04 10 11 12 13 1B 1D 1F")) << frames.toStdString();
+}
+
+TEST_F(MainViewTest, TimeDataGetsItsFirstRecordOnlyWhenShort)
+{
+    const QString initial = u"2017/08/09 10:10:33 0"_qs;
+    const struct {
+        QString stored;
+        QString after;
+    } cases[] = {
+        {u""_qs, initial},
+        {u"2020/01/02 03:04:05 "_qs, initial}, // 20 characters
+        {u"2020/01/02 03:04:05 7"_qs, u"2020/01/02 03:04:05 7"_qs},
+        {u"2020/01/02 03:04:05 12"_qs, u"2020/01/02 03:04:05 12"_qs},
+    };
+    TfrmMainView2 view;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SetPrinterTimeData(u"T"_qs, c.stored, uint32_t(c.stored.size() * 2)));
+        view.FormShow();
+        QByteArray stored;
+        ASSERT_TRUE(GetPrinterTimeData(u"T"_qs, stored, 100));
+        EXPECT_EQ(fromUtf16LEUntilNul(stored), c.after) << c.stored.toStdString();
+    }
+}
+
+TEST_F(MainViewTest, PortListKeepsTheChosenPortAndFallsBackToLpt1)
+{
+    TfrmMainView2 view;
+    view.m_IniOptions = std::make_unique<TIniOptions>();
+    view.m_IniOptions->SetSettingsLocalPorts(u"LPT1  COM1  _USB"_qs);
+    CurrentPort = u"COM1"_qs;
+    view.RefreshPortList();
+    ASSERT_EQ(view.cbbPrinterPort->count(), 3);
+    EXPECT_EQ(view.cbbPrinterPort->itemText(2), u"USB001"_qs); // shortened to the port name
+    EXPECT_EQ(view.cbbPrinterPort->currentText(), u"COM1"_qs);
+    EXPECT_EQ(CurrentPort, u"COM1"_qs);
+
+    CurrentPort = u"gone"_qs; // a USB printer that was unplugged
+    view.tmrFreshPortTimer();
+    EXPECT_EQ(view.cbbPrinterPort->currentText(), u"LPT1"_qs);
+    EXPECT_EQ(CurrentPort, u"LPT1"_qs);
+}
+
+TEST_F(MainViewTest, DiagnosticsAndMonitor)
+{
+    {
+        TfrmMainView2 view;
+        EXPECT_TRUE(view.lblPort->isHidden());
+        view.btnMonitorClick();
+    }
+    EXPECT_EQ(platform.system().programsRun, QStringList(u"/drivers/T/Monitor/InkStatusWatch"_qs));
+    platform.system().debugMarker = true;
+    TfrmMainView2 view;
+    EXPECT_FALSE(view.lblPort->isHidden());
+    EXPECT_EQ(view.lblPort->text(), u"USB001"_qs);
+}
+
+class OfflineMainViewTest : public test::UiFixture {
+protected:
+    OfflineMainViewTest() : UiFixture(valueScheme(), valueScheme(), "Offline=1\n") {}
+};
+
+TEST_F(OfflineMainViewTest, AnUnreadUsbPageWarnsOnceUnlessTheSchemeSaysNotTo)
+{
+    TfrmMainView2 view;
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.ReadTimeout);
+    EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(view.lblValue[0]->text(), u""_qs);
+    view.btnModeClick();
+    EXPECT_EQ(platform.ui().boxes.size(), 1); // first build only
+
+    SchemeOptions->SetAffirmReadDisableStatus(true);
+    TfrmMainView2 quiet;
+    EXPECT_EQ(platform.ui().boxes.size(), 1);
+}
+
+TEST(ItemDialogChoice, FirstMatchingRuleWins)
+{
+    const struct {
+        const char16_t* icon;
+        const char16_t* name;
+        const char16_t* model;
+        ItemDialog dialog;
+    } cases[] = {
+        {u"Ink_Adjust", u"Ink_Inquiry", u"3C10", ItemDialog::InkSet},
+        {u"x", u"Ink_Inquiry", u"3C10", ItemDialog::Inquiry},
+        {u"x", u"Ink_Inquiry2", u"3C10", ItemDialog::Inquiry2},
+        {u"x", u"Ink_Dry", u"3C10", ItemDialog::InkDry},
+        {u"x", u"NormalSet", u"3C10", ItemDialog::NormalSet},
+        {u"x", u"Ink_Timer", u"3C10", ItemDialog::Time},
+        {u"x", u"Ink_Lock", u"3C10", ItemDialog::Lock},
+        {u"Ink_Horizontal", u"x", u"3C10", ItemDialog::Horizontal},
+        {u"x", u"InkJet_FeedPrecision", u"3C10", ItemDialog::FeedPrecision},
+        {u"x", u"Ink_FirewareVersion", u"3C10", ItemDialog::FirewareVersion},
+        {u"x", u"Ink_Deepclean_3C12_BG", u"3C12", ItemDialog::DepthClean},
+        {u"x", u"Ink_Deepclean", u"3C15", ItemDialog::DepthClean},
+        {u"x", u"Ink_Deepclean", u"3C10", ItemDialog::SetItem},
+        {u"ink_adjust", u"ink_dry", u"3C12", ItemDialog::SetItem}, // letter case counts
+        {u"01_PRINT_QUALITY", u"PrintQuality", u"2D40", ItemDialog::SetItem},
+    };
+    for (const auto& c : cases) {
+        TSettingItem item;
+        item.Icon = QString::fromUtf16(c.icon);
+        item.Name = QString::fromUtf16(c.name);
+        EXPECT_EQ(ItemDialogFor(item, QString::fromUtf16(c.model)), c.dialog)
+            << item.Icon.toStdString() << " " << item.Name.toStdString();
+    }
+}
+
+} // namespace
+} // namespace ps

@@ -1,0 +1,322 @@
+#include "UiFixture.h"
+#include "ui/TWebLabel.h"
+#include "ui/uSetItem.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace ps {
+namespace {
+
+using test::TestItem;
+using test::TestScheme;
+
+QByteArray numberedRule(int count)
+{
+    QByteArrayList entries;
+    for (int i = 0; i < count; ++i)
+        entries.append(QByteArray::number(i) + "=Value " + QByteArray::number(i));
+    return entries.join("\\r");
+}
+
+TestScheme itemScheme()
+{
+    TestScheme scheme;
+    TestItem radio;
+    radio.rule = "0=Draft\\r1=Letter";
+    TestItem list;
+    list.rule = numberedRule(12);
+    TestItem bits;
+    bits.rule = numberedRule(24);
+    bits.parameterBytes = 3;
+    TestItem signedWord;
+    signedWord.rule = "-300=Minus\\r0=Zero\\r300=Plus";
+    signedWord.parameterBytes = 2;
+    TestItem five;
+    five.rule = numberedRule(5);
+    TestItem grouped = radio;
+    grouped.subGroup = 1;
+    scheme.base = {radio, list, bits, signedWord, five, grouped};
+    TestItem clean;
+    clean.icon = "Ink_Clean";
+    clean.name = "Ink_Clean";
+    clean.rule = "0=Start";
+    TestItem head = clean;
+    head.icon = head.name = "Ink_Changehead";
+    TestItem box = clean;
+    box.icon = box.name = "Ink_Changebox";
+    TestItem check = clean;
+    check.icon = "Ink_Holecheck";
+    check.name = "Ink_Holecheck3C10";
+    scheme.maintenance = {clean, head, box, check};
+    scheme.advanced = {five};
+    return scheme;
+}
+
+class SetItemTest : public test::UiFixture {
+protected:
+    SetItemTest() : UiFixture(itemScheme(), itemScheme(), {}, "Value.0x12=8388609\n") {}
+    void select(uint8_t page, int32_t item)
+    {
+        CurrentPage = page;
+        CurrentItem = item;
+    }
+};
+
+TEST_F(SetItemTest, LayoutFollowsTheNumberOfValues)
+{
+    const struct {
+        uint8_t page;
+        int32_t item;
+        int32_t showMode;
+        int height;
+        bool multi;
+        bool setEnabled;
+    } cases[] = {
+        {100, 0, 0, 21 * 2 + 200, false, false},
+        {100, 1, 1, 330, false, false},
+        {100, 2, 1, 320, true, false},
+        {100, 3, 0, 21 * 3 + 200, false, false},
+        {100, 4, 1, 260, false, false},
+        {100, 5, 0, 21 * 2 + 200, false, true}, // a sub-group needs no choice
+        {99, 0, 2, 390, false, false},
+    };
+    for (const auto& c : cases) {
+        select(c.page, c.item);
+        TfrmSetItem dialog;
+        dialog.BuildPage();
+        SCOPED_TRACE(testing::Message() << "item " << c.item << " of page " << int(c.page));
+        EXPECT_EQ(dialog.m_iShowMode, c.showMode);
+        EXPECT_EQ(dialog.height(), c.height);
+        EXPECT_EQ(dialog.width(), 358);
+        EXPECT_EQ(dialog.pnlType1->height() > 0, c.showMode == 0);
+        EXPECT_EQ(dialog.pnlType2->height() > 0, c.showMode == 1);
+        EXPECT_EQ(dialog.pnlType3->height() > 0, c.showMode == 2);
+        EXPECT_EQ(dialog.lst2->selectionMode() == QAbstractItemView::MultiSelection, c.multi);
+        EXPECT_EQ(dialog.btnSet->isEnabled(), c.setEnabled);
+        EXPECT_EQ(dialog.m_iValueIndex, c.showMode == 2 ? 0 : kNoValueChosen);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("%1 item %2")
+                                            .arg(c.page == 100 ? u"Base"_qs : u"Maintenance"_qs)
+                                            .arg(c.item));
+    }
+}
+
+TEST_F(SetItemTest, PicturePagesAndWizardButtons)
+{
+    const struct {
+        int32_t item;
+        bool wizard;
+        bool clean;
+        int insetLeft;
+        QString insetText;
+    } cases[] = {
+        {0, false, false, 108, MessageTable.ParametersBtnOK},
+        {1, true, false, 180, MessageTable.ParametersBtnOK},
+        {3, false, true, 108, MessageTable.btnInkPrn},
+    };
+    for (const auto& c : cases) {
+        select(99, c.item);
+        TfrmSetItem dialog;
+        dialog.BuildPage();
+        SCOPED_TRACE(c.item);
+        EXPECT_FALSE(dialog.tsb3Picture->pixmap().isNull());
+        EXPECT_EQ(dialog.tsb3->height(), dialog.tsb3Picture->pixmap().height());
+        EXPECT_TRUE(dialog.btnSet->isHidden());
+        EXPECT_TRUE(dialog.btnDefault->isHidden());
+        EXPECT_FALSE(dialog.btnInkset->isHidden());
+        EXPECT_EQ(dialog.btnInkset->x(), c.insetLeft);
+        EXPECT_EQ(dialog.btnInkset->text(), c.insetText);
+        EXPECT_EQ(dialog.btnInkset->isEnabled(), !c.wizard);
+        EXPECT_EQ(!dialog.btnBack->isHidden(), c.wizard);
+        EXPECT_EQ(!dialog.btnNext->isHidden(), c.wizard);
+        EXPECT_EQ(!dialog.btnClean->isHidden(), c.clean);
+        EXPECT_EQ(dialog.lblInfo->text(), QStringLiteral("Explain %1").arg(c.item));
+        if (c.wizard) {
+            EXPECT_EQ(dialog.btnBack->x(), 20);
+            EXPECT_FALSE(dialog.btnBack->isEnabled());
+            EXPECT_EQ(dialog.btnNext->x(), 100);
+            EXPECT_EQ(dialog.btnCancel->x(), 260);
+        }
+    }
+}
+
+TEST_F(SetItemTest, SetSendsTheChoiceAndReadsItBack)
+{
+    select(100, 0);
+    auto* dialog = new TfrmSetItem;
+    dialog->show();
+    EXPECT_EQ(dialog->rg1Buttons->checkedId(), 1); // the printer holds the default, 1
+    EXPECT_EQ(dialog->lblInfo->text(), u"Note 0"_qs);
+    EXPECT_EQ(platform.ui().waiting, QStringList({u"show T"_qs, u"hide"_qs}));
+    takeFrames();
+
+    dialog->rg1Buttons->button(0)->click();
+    EXPECT_TRUE(dialog->btnSet->isEnabled());
+    dialog->btnSetClick();
+    EXPECT_EQ(test::spacedHex(takeFrames()),
+              "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 04 10 00 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F "
+              "1B 1D 1E 05 03 01 10 1B 1D 1F");
+    EXPECT_EQ(device(u"t"_qs).settingValue(0x10), 0);
+    EXPECT_EQ(dialog->rg1Buttons->checkedId(), 0);
+    EXPECT_EQ(dialog->btnCancel->text(), MessageTable.ParametersBtnReturn);
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, u"Setup is successful."_qs);
+    EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Information);
+    EXPECT_FALSE(dialog->isVisible()); // closed after a plain item's set
+    delete dialog;
+}
+
+TEST_F(SetItemTest, ValueBytesOfTheWiderItems)
+{
+    // A 24-bit mask with its highest and lowest bits set: the first and last entries.
+    select(100, 2);
+    {
+        TfrmSetItem dialog;
+        dialog.show();
+        QList<int> selected;
+        for (const QListWidgetItem* entry : dialog.lst2->selectedItems())
+            selected.append(dialog.lst2->row(entry));
+        EXPECT_EQ(selected.size(), 2);
+        EXPECT_TRUE(selected.contains(0) && selected.contains(23));
+        takeFrames();
+        dialog.btnSetClick();
+        EXPECT_TRUE(test::spacedHex(takeFrames()).contains("05 04 12 80 00 01 1B 1D 1F"));
+        // A click on an entry toggles it.
+        dialog.lst2->item(1)->setSelected(true);
+        EXPECT_EQ(dialog.m_iValueIndex, 0x800001 | 0x400000);
+    }
+    // Two bytes in sign and magnitude, low byte first.
+    select(100, 3);
+    TfrmSetItem dialog;
+    dialog.show();
+    dialog.rg1Buttons->button(0)->click();
+    takeFrames();
+    dialog.btnSetClick();
+    EXPECT_TRUE(test::spacedHex(takeFrames()).contains("05 04 13 2C 81 1B 1D 1F"));
+    EXPECT_EQ(device(u"t"_qs).settingValue(0x13), -300);
+}
+
+TEST_F(SetItemTest, NothingChosenSendsNothing)
+{
+    select(100, 4);
+    TfrmSetItem dialog;
+    dialog.BuildPage();
+    takeFrames();
+    dialog.btnSetClick();
+    EXPECT_TRUE(takeFrames().isEmpty());
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.HaveToSelectAnItem);
+    EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Error);
+}
+
+TEST_F(SetItemTest, DefaultSelectsTheSchemeDefault)
+{
+    select(100, 1);
+    TfrmSetItem dialog;
+    dialog.BuildPage();
+    dialog.btnDefaultClick();
+    EXPECT_EQ(dialog.lst2->currentRow(), 1);
+    EXPECT_EQ(dialog.m_iValueIndex, 1);
+    EXPECT_TRUE(dialog.btnSet->isEnabled());
+}
+
+TEST_F(SetItemTest, CancelEndsACartridgeChangeOnceOnClickAndOnceAtTheEnd)
+{
+    select(99, 2);
+    takeFrames();
+    {
+        TfrmSetItem dialog;
+        dialog.BuildPage();
+        dialog.btnCancelClick();
+        EXPECT_EQ(test::spacedHex(takeFrames()), "1B 1D 1E 10 08 1B 1D 1F");
+    }
+    EXPECT_EQ(test::spacedHex(takeFrames()), "1B 1D 1E 10 08 1B 1D 1F");
+    EXPECT_TRUE(platform.ui().boxes.isEmpty());
+}
+
+TEST_F(SetItemTest, TheWebLabelOpensTheSchemeAddress)
+{
+    select(100, 0);
+    TfrmSetItem dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.lblWeb->isHidden());
+    dialog.lblWebClick();
+    EXPECT_EQ(platform.system().webAddressesOpened,
+              QStringList(u"https://www.veltrani.example/support"_qs));
+}
+
+TestScheme withoutWebAddress()
+{
+    TestScheme scheme = itemScheme();
+    scheme.webAddress = "0";
+    return scheme;
+}
+
+class NoWebAddressTest : public test::UiFixture {
+protected:
+    NoWebAddressTest() : UiFixture(withoutWebAddress()) {}
+};
+
+TEST_F(NoWebAddressTest, TheWebLabelStaysHidden)
+{
+    TfrmSetItem dialog;
+    dialog.show();
+    EXPECT_TRUE(dialog.lblWeb->isHidden());
+}
+
+TestScheme withLongSetInstruction()
+{
+    TestScheme scheme = itemScheme();
+    scheme.setInstructionHead = QByteArray("AA ").repeated(TfrmSetItem::kSetFrameCapacity) + "05";
+    return scheme;
+}
+
+class LongFrameTest : public test::UiFixture {
+protected:
+    LongFrameTest() : UiFixture(withLongSetInstruction()) {}
+};
+
+TEST_F(LongFrameTest, AFrameLongerThanItsBufferIsNotSent)
+{
+    TfrmSetItem dialog;
+    dialog.BuildPage();
+    dialog.rg1Buttons->button(0)->click();
+    takeFrames();
+    dialog.btnSetClick();
+    EXPECT_TRUE(takeFrames().isEmpty());
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.SetPrinterFail);
+    EXPECT_TRUE(dialog.pnlTop->isEnabled());
+}
+
+TEST(HexStringToBuffer, CountsPairsAndRefusesWhatDoesNotFit)
+{
+    const struct {
+        const char16_t* text;
+        int32_t capacity;
+        int32_t result;
+        QByteArray bytes;
+    } cases[] = {
+        {u"1B1D1E 1008 1B1D1F", 65, 8, QByteArray::fromHex("1B1D1E10081B1D1F")},
+        {u" 1b 1d ", 2, 2, QByteArray::fromHex("1B1D")},
+        {u"1B1D1E", 2, -3, {}},
+        {u"1B1", 65, 1, QByteArray::fromHex("1B")}, // an odd last digit is ignored
+        {u"1G", 65, kHexTextNotHex, {}},
+        {u"", 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        char buffer[65] = {};
+        const int32_t result = HexStringToBuffer(QString::fromUtf16(c.text), buffer, c.capacity);
+        EXPECT_EQ(result, c.result) << QString::fromUtf16(c.text).toStdString();
+        if (result > 0) {
+            EXPECT_EQ(QByteArray(buffer, result), c.bytes);
+        }
+    }
+}
+
+} // namespace
+} // namespace ps
