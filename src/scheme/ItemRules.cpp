@@ -4,8 +4,12 @@
 #include "platform/Platform.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <array>
 #include <charconv>
+#include <cmath>
+#include <string_view>
 
 namespace ps {
 
@@ -13,11 +17,6 @@ namespace {
 
 constexpr QChar kBlankMark = u'^';
 constexpr QChar kTabMark = u'`';
-
-bool isSeparatorChar(QChar c)
-{
-    return c.unicode() >= 1 && c.unicode() <= 32;
-}
 
 QStringView trimControls(QStringView s)
 {
@@ -30,55 +29,235 @@ QStringView trimControls(QStringView s)
     return s.sliced(b, e - b);
 }
 
+bool holdsMarks(QStringView s)
+{
+    for (QChar c : s)
+        if (c == kBlankMark || c == kTabMark)
+            return true;
+    return false;
+}
+
 std::optional<int32_t> ruleInt(QStringView text)
 {
     return parseIntText(text, HexPrefixes::DollarOrLower0x);
 }
 
-// "%.2f" in the user's locale, without group separators. Locales that write the usual digits
-// take the fast road: the C formatting with the locale's decimal point and minus sign.
-class MillimetreFormat {
-public:
-    MillimetreFormat()
-    {
-        m_locale.setNumberOptions(QLocale::OmitGroupSeparator);
-        m_plainDigits = m_locale.zeroDigit() == u"0";
-        m_decimalPoint = m_locale.decimalPoint();
-        m_negativeSign = m_locale.negativeSign();
+// RestoreRuleText as a view: into the text itself, or into `storage` when marks had to be
+// turned back.
+QStringView restoredView(QStringView text, QString& storage)
+{
+    if (!holdsMarks(text))
+        return trimControls(text);
+    storage = RestoreRuleText(text);
+    return storage;
+}
+
+// ---- Splitting rule texts ----
+
+// "\r" written as its two characters; it stands for a line break.
+bool isEscapedBreak(QStringView t, qsizetype p)
+{
+    return t[p] == u'\\' && p + 1 < t.size() && t[p + 1] == u'r';
+}
+
+// Control characters separate entries, but blanks and tabs belong to the entry they are in.
+bool isSeparatorChar(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() < 32 && c != u'\t';
+}
+
+// The part of a rule text that holds entries: from the first character that is not a blank,
+// control character or "\r", to the first NUL, as a C string would end.
+QStringView ruleBody(QStringView text)
+{
+    qsizetype p = 0;
+    while (p < text.size()) {
+        if (text[p].unicode() <= 32)
+            ++p;
+        else if (isEscapedBreak(text, p))
+            p += 2;
+        else
+            break;
     }
-    void appendTo(QString& text, double value) const
+    text = text.sliced(p);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.first(nul);
+}
+
+qsizetype skipSeparators(QStringView t, qsizetype p)
+{
+    while (p < t.size()) {
+        if (isSeparatorChar(t[p]))
+            ++p;
+        else if (isEscapedBreak(t, p))
+            p += 2;
+        else
+            break;
+    }
+    return p;
+}
+
+// The entries of a rule text, split once. An entry is a view into the rule text, or into a
+// copy kept here when it had to be rewritten; an empty quoted entry and the entry after a
+// final comma are null views.
+class RuleEntries {
+public:
+    explicit RuleEntries(QStringView ruleText)
     {
-        if (!m_plainDigits) {
-            text += m_locale.toString(value, 'f', 2);
-            return;
-        }
-        char buffer[64];
-        const auto [end, ec] =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-        if (ec != std::errc()) {
-            text += m_locale.toString(value, 'f', 2);
-            return;
-        }
-        if (m_decimalPoint == u"." && m_negativeSign == u"-") {
-            text += QLatin1StringView(buffer, end - buffer);
-            return;
-        }
-        for (const char* c = buffer; c != end; ++c) {
-            if (*c == '.')
-                text += m_decimalPoint;
-            else if (*c == '-')
-                text += m_negativeSign;
-            else
-                text += QLatin1Char(*c);
+        const QStringView t = ruleBody(ruleText);
+        qsizetype p = skipSeparators(t, 0);
+        while (p < t.size()) {
+            p = t[p] == u'"' ? takeQuoted(t, p + 1) : takePlain(t, p);
+            p = skipSeparators(t, p);
+            if (p < t.size() && t[p] == u',') {
+                // A comma at the very end adds an empty entry.
+                if (p + 1 == t.size())
+                    m_entries.append(QStringView());
+                p = skipSeparators(t, p + 1);
+            }
         }
     }
 
+    qsizetype size() const { return m_entries.size(); }
+    QStringView operator[](qsizetype i) const { return m_entries[i]; }
+    auto begin() const { return m_entries.cbegin(); }
+    auto end() const { return m_entries.cend(); }
+
+    // Turns every entry into its restored text (RestoreRuleText).
+    void restore()
+    {
+        for (QStringView& e : m_entries)
+            e = holdsMarks(e) ? keep(RestoreRuleText(e)) : trimControls(e);
+    }
+
 private:
-    QLocale m_locale;
-    bool m_plainDigits = true;
-    QString m_decimalPoint;
-    QString m_negativeSign;
+    // Up to a comma or separator.
+    qsizetype takePlain(QStringView t, qsizetype p)
+    {
+        const qsizetype start = p;
+        while (p < t.size() && t[p] != u',' && !isSeparatorChar(t[p]) && !isEscapedBreak(t, p))
+            ++p;
+        m_entries.append(t.sliced(start, p - start));
+        return p;
+    }
+
+    // From after the opening quote to the closing one, or to the end; "" stands for a quote
+    // and "\r" for a line break.
+    qsizetype takeQuoted(QStringView t, qsizetype p)
+    {
+        const qsizetype start = p;
+        bool escaped = false;
+        for (; p < t.size(); ++p) {
+            if (t[p] == u'"') {
+                if (p + 1 >= t.size() || t[p + 1] != u'"')
+                    break;
+                escaped = true;
+                ++p;
+            } else if (isEscapedBreak(t, p)) {
+                escaped = true;
+                ++p;
+            }
+        }
+        const QStringView body = t.sliced(start, p - start);
+        if (escaped)
+            m_entries.append(keep(unescapeQuoted(body)));
+        else
+            m_entries.append(body.isEmpty() ? QStringView() : body);
+        return p < t.size() ? p + 1 : p;
+    }
+
+    static QString unescapeQuoted(QStringView body)
+    {
+        QString text;
+        text.reserve(body.size());
+        for (qsizetype q = 0; q < body.size(); ++q) {
+            if (body[q] == u'"') {
+                text += u'"';
+                ++q;
+            } else if (isEscapedBreak(body, q)) {
+                text += u"\r\n";
+                ++q;
+            } else {
+                text += body[q];
+            }
+        }
+        return text;
+    }
+
+    // Keeps a rewritten entry; its characters stay where they are when the list grows.
+    QStringView keep(QString text)
+    {
+        m_copies.push_back(std::move(text));
+        return m_copies.back();
+    }
+
+    QVarLengthArray<QStringView, 16> m_entries;
+    std::vector<QString> m_copies;
 };
+
+// ---- Titles ----
+
+// The value times 100, rounded half to even as the C conversion rounds "%.2f". It is exact: the
+// 53-bit mantissa times 100 fits in 64 bits. Nothing for magnitudes from 2^53 on.
+std::optional<uint64_t> hundredths(double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p53))
+        return std::nullopt;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    const uint64_t scaled = uint64_t(std::ldexp(fraction, 53)) * 100;
+    // value * 100 == scaled / 2^shift
+    const int shift = 53 - exponent;
+    if (shift <= 0)
+        return scaled << -shift;
+    if (shift >= 64)
+        return 0;
+    const uint64_t whole = scaled >> shift;
+    const uint64_t rest = scaled & ((uint64_t(1) << shift) - 1);
+    const uint64_t half = uint64_t(1) << (shift - 1);
+    return whole + ((rest > half || (rest == half && (whole & 1))) ? 1 : 0);
+}
+
+// "%.2f" as the C conversion writes it, in the buffer; nothing when it does not fit.
+std::optional<std::string_view> cFixed2(double value, std::array<char, 64>& buffer)
+{
+    char* const first = buffer.data();
+    char* const last = first + buffer.size();
+    if (const auto h = hundredths(value)) {
+        char* p = first;
+        if (std::signbit(value))
+            *p++ = '-';
+        p = std::to_chars(p, last, *h / 100).ptr;
+        *p++ = '.';
+        *p++ = char('0' + *h % 100 / 10);
+        *p++ = char('0' + *h % 10);
+        return std::string_view(first, size_t(p - first));
+    }
+    const auto [end, ec] = std::to_chars(first, last, value, std::chars_format::fixed, 2);
+    if (ec != std::errc())
+        return std::nullopt;
+    return std::string_view(first, size_t(end - first));
+}
+
+// A title is put together here and copied out once.
+using TitleText = QVarLengthArray<char16_t, 128>;
+
+void append(TitleText& text, QStringView s)
+{
+    text.append(s.utf16(), s.size());
+}
+
+void appendAscii(TitleText& text, std::string_view s)
+{
+    for (char c : s)
+        text.append(char16_t(c));
+}
+
+QString toString(const TitleText& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.constData()), text.size());
+}
 
 void showRuleError(const QString& text)
 {
@@ -94,15 +273,107 @@ std::pair<QStringView, QStringView> splitNameValue(QStringView entry)
     return {entry.first(eq), entry.sliced(eq + 1)};
 }
 
-void parseEnum(TSettingItem& item, const QStringList& entries)
+} // namespace
+
+// The user's locale for millimetre multipliers and notes (the notes are "%.2f" without group
+// separators). Locales that write the usual digits take the fast road: the C conversions with
+// the locale's decimal point and minus sign.
+class ItemRuleParser::NumberFormat {
+public:
+    NumberFormat()
+    {
+        m_noteLocale.setNumberOptions(QLocale::OmitGroupSeparator);
+        m_plainDigits = m_locale.zeroDigit() == u"0";
+        m_decimalPoint = m_locale.decimalPoint();
+        m_negativeSign = m_locale.negativeSign();
+    }
+
+    std::optional<double> toDouble(QStringView text) const
+    {
+        if (const auto value = plainDecimal(text))
+            return value;
+        bool ok = false;
+        const double value = m_locale.toDouble(text, &ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    }
+
+    void appendFixed2(TitleText& text, double value) const
+    {
+        std::array<char, 64> buffer;
+        const auto c = m_plainDigits ? cFixed2(value, buffer) : std::nullopt;
+        if (!c) {
+            append(text, m_noteLocale.toString(value, 'f', 2));
+            return;
+        }
+        for (char ch : *c) {
+            if (ch == '.')
+                append(text, m_decimalPoint);
+            else if (ch == '-')
+                append(text, m_negativeSign);
+            else
+                text.append(char16_t(ch));
+        }
+    }
+
+private:
+    // "-?digits[<point>digits]" of at most 24 characters: every locale with the usual digits,
+    // a one-character decimal point and "-" reads it as the C conversion does, and it can
+    // neither overflow nor underflow. Anything else is for the locale to read.
+    std::optional<double> plainDecimal(QStringView text) const
+    {
+        constexpr qsizetype kMaxLength = 24;
+        if (!m_plainDigits || m_decimalPoint.size() != 1 || m_negativeSign != u"-" ||
+            text.isEmpty() || text.size() > kMaxLength)
+            return std::nullopt;
+        char buffer[kMaxLength];
+        qsizetype digitsBefore = 0;
+        qsizetype digitsAfter = 0;
+        bool point = false;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c >= u'0' && c <= u'9') {
+                ++(point ? digitsAfter : digitsBefore);
+                buffer[i] = char(c.unicode());
+            } else if (c == u'-' && i == 0) {
+                buffer[i] = '-';
+            } else if (c == m_decimalPoint.front() && !point && digitsBefore > 0) {
+                point = true;
+                buffer[i] = '.';
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (digitsBefore == 0 || (point && digitsAfter == 0))
+            return std::nullopt;
+        double value = 0;
+        const auto [end, ec] = std::from_chars(buffer, buffer + text.size(), value);
+        if (ec != std::errc() || end != buffer + text.size())
+            return std::nullopt;
+        return value;
+    }
+
+    QLocale m_locale;
+    QLocale m_noteLocale;
+    bool m_plainDigits = true;
+    QString m_decimalPoint;
+    QString m_negativeSign;
+};
+
+namespace {
+
+using NumberFormat = ItemRuleParser::NumberFormat;
+
+void parseEnum(TSettingItem& item)
 {
+    const RuleEntries entries(item.RuleString);
     const auto count = entries.size();
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
     item.RuleValues.RuleTitle = QList<QString>(count);
+    QString restored;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [name, value] = splitNameValue(entries[i]);
-        if (const auto number = ruleInt(RestoreRuleText(name)))
+        if (const auto number = ruleInt(restoredView(name, restored)))
             item.RuleValues.RuleValue[i] = *number;
         else
             showRuleError(QStringLiteral("while parseing Enum rule\"%1\"(%2)Exception !")
@@ -112,24 +383,57 @@ void parseEnum(TSettingItem& item, const QStringList& entries)
     }
 }
 
-bool parseSerial(TSettingItem& item, const QStringList& protectedEntries, QString* error)
+// The keys of a SERIAL rule, the four required ones first.
+enum SerialKey { kMin, kMax, kStep, kDisplayAdd, kMmMultiply, kTitle, kSerialKeyCount };
+constexpr QStringView kSerialKeys[kSerialKeyCount] = {u"Min",        u"Max",        u"Step",
+                                                      u"DisplayAdd", u"mmMultiply", u"Title"};
+using SerialValues = std::array<std::optional<QStringView>, kSerialKeyCount>;
+
+// The value of each key in restored entries; of several entries with one key the first counts.
+SerialValues findSerialValues(const RuleEntries& entries)
 {
-    if (protectedEntries.size() < 4)
+    SerialValues values;
+    for (QStringView e : entries) {
+        const auto [name, value] = splitNameValue(e);
+        if (name.isNull())
+            continue;
+        // Case folding keeps the length, so only names of a key's length can match it.
+        for (size_t k = 0; k < values.size(); ++k)
+            if (!values[k] && name.size() == kSerialKeys[k].size() &&
+                name.compare(kSerialKeys[k], Qt::CaseInsensitive) == 0)
+                values[k] = value;
+    }
+    return values;
+}
+
+// One title of a series: the value as shown and the rule's title, with the millimetre note
+// when `notes` is given.
+QString serialTitle(int64_t shown, QStringView title, const NumberFormat* notes,
+                    double millimetres)
+{
+    TitleText text;
+    char number[24];
+    const auto end = std::to_chars(number, number + sizeof number, shown).ptr;
+    appendAscii(text, std::string_view(number, size_t(end - number)));
+    append(text, title);
+    if (notes) {
+        appendAscii(text, "\t ( ");
+        notes->appendFixed2(text, millimetres);
+        appendAscii(text, "mm )");
+    }
+    return toString(text);
+}
+
+bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error)
+{
+    RuleEntries entries(item.RuleString);
+    if (entries.size() < 4)
         showRuleError(QStringLiteral("while parseing Serial rule\"%1\"Exception !\r\n"
                                      "May be leak to write a key word")
                           .arg(item.Title));
 
-    QStringList entries;
-    for (const QString& e : protectedEntries)
-        entries.append(RestoreRuleText(e));
-    auto valueOf = [&entries](QStringView key) -> std::optional<QString> {
-        for (const QString& e : entries) {
-            const auto [name, value] = splitNameValue(e);
-            if (!name.isNull() && name.compare(key, Qt::CaseInsensitive) == 0)
-                return value.toString();
-        }
-        return std::nullopt;
-    };
+    entries.restore();
+    const SerialValues values = findSerialValues(entries);
     auto fail = [&](const QString& why) {
         if (error)
             *error = QStringLiteral("The SERIAL rule of item \"%1\" cannot produce values: %2.")
@@ -138,20 +442,18 @@ bool parseSerial(TSettingItem& item, const QStringList& protectedEntries, QStrin
     };
 
     int64_t required[4] = {};
-    const QStringView keys[4] = {u"Min", u"Max", u"Step", u"DisplayAdd"};
-    for (int k = 0; k < 4; ++k) {
-        const auto text = valueOf(keys[k]);
+    for (int k = kMin; k <= kDisplayAdd; ++k) {
+        const auto& text = values[size_t(k)];
         const auto number = text ? ruleInt(*text) : std::nullopt;
         if (!number)
-            return fail(text ? QStringLiteral("%1 is not an integer").arg(keys[k])
-                             : QStringLiteral("the key %1 is missing").arg(keys[k]));
+            return fail(text ? QStringLiteral("%1 is not an integer").arg(kSerialKeys[k])
+                             : QStringLiteral("the key %1 is missing").arg(kSerialKeys[k]));
         required[k] = *number;
     }
     auto [min, max, step, displayAdd] = required;
-    bool ok = false;
-    const auto mmText = valueOf(u"mmMultiply");
-    const double mmMultiply = mmText ? QLocale().toDouble(*mmText, &ok) : 0.0;
-    const QString title = valueOf(u"Title").value_or(QString());
+    const auto& mmText = values[kMmMultiply];
+    const double mmMultiply = mmText ? numbers.toDouble(*mmText).value_or(0.0) : 0.0;
+    const QStringView title = values[kTitle].value_or(QStringView());
 
     if (max < min)
         std::swap(min, max);
@@ -164,28 +466,29 @@ bool parseSerial(TSettingItem& item, const QStringList& protectedEntries, QStrin
                         .arg(count)
                         .arg(kMaxSerialRuleValues));
 
-    const bool withNote = ok && (mmMultiply > 0.001 || mmMultiply < -0.001);
-    const std::optional<MillimetreFormat> millimetres =
-        withNote ? std::optional<MillimetreFormat>(std::in_place) : std::nullopt;
+    // A multiplier that is not a number reads as 0: no note.
+    const bool withNote = mmMultiply > 0.001 || mmMultiply < -0.001;
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
     item.RuleValues.RuleTitle = QList<QString>(count);
     qsizetype j = 0;
     for (int64_t v = min; v <= max && j < count; v += step, ++j) {
         item.RuleValues.RuleValue[j] = int32_t(v);
-        QString& text = item.RuleValues.RuleTitle[j];
-        text.reserve(title.size() + 32);
-        char number[24];
-        const auto end = std::to_chars(number, number + sizeof number, v + displayAdd).ptr;
-        text += QLatin1StringView(number, end - number);
-        text += title;
-        if (millimetres) {
-            text += u"\t ( ";
-            millimetres->appendTo(text, double(v) * mmMultiply);
-            text += u"mm )";
-        }
+        item.RuleValues.RuleTitle[j] = serialTitle(v + displayAdd, title,
+                                                   withNote ? &numbers : nullptr,
+                                                   double(v) * mmMultiply);
     }
     return true;
+}
+
+// An entry with blanks and tabs protected by their marks, as SplitRuleEntries gives it.
+QString withMarks(QStringView entry)
+{
+    QString marked(entry.size(), Qt::Uninitialized);
+    QChar* out = marked.data();
+    for (QChar c : entry)
+        *out++ = c == u' ' ? kBlankMark : c == u'\t' ? kTabMark : c;
+    return marked;
 }
 
 } // namespace
@@ -198,76 +501,40 @@ QString RestoreRuleText(QStringView text)
     for (QChar c : trimmed)
         *out++ = c == kBlankMark ? QChar(u' ') : c == kTabMark ? QChar(u'\t') : c;
     // A mark at either end becomes a blank or tab, which is trimmed too.
-    return trimControls(restored).size() == restored.size() ? restored
-                                                            : trimControls(restored).toString();
+    const QStringView again = trimControls(restored);
+    return again.size() == restored.size() ? restored : again.toString();
 }
 
 QStringList SplitRuleEntries(const QString& ruleText)
 {
-    QString text = ruleText;
-    text.replace(QStringLiteral("\\r"), QStringLiteral("\r\n"));
-    // Only the start is trimmed: a comma at the very end still adds its empty entry.
-    qsizetype first = 0;
-    while (first < text.size() && text[first].unicode() <= 32)
-        ++first;
-    text.remove(0, first);
-    text.replace(u'\t', kTabMark);
-    text.replace(u' ', kBlankMark);
+    const RuleEntries entries(ruleText);
+    QStringList marked;
+    marked.reserve(entries.size());
+    for (QStringView e : entries)
+        marked.append(e.isNull() ? QString() : withMarks(e));
+    return marked;
+}
 
-    // The text ends at its first NUL character, as a C string would.
-    const qsizetype end = text.indexOf(QChar(u'\0')) >= 0 ? text.indexOf(QChar(u'\0')) : text.size();
-    QStringList entries;
-    qsizetype p = 0;
-    auto skipSeparators = [&] {
-        while (p < end && isSeparatorChar(text[p]))
-            ++p;
-    };
-    skipSeparators();
-    while (p < end) {
-        QString entry;
-        if (text[p] == u'"') {
-            ++p;
-            while (p < end) {
-                if (text[p] == u'"') {
-                    if (p + 1 < end && text[p + 1] == u'"') {
-                        entry.append(u'"');
-                        p += 2;
-                        continue;
-                    }
-                    ++p;
-                    break;
-                }
-                entry.append(text[p++]);
-            }
-        } else {
-            const qsizetype start = p;
-            while (p < end && text[p].unicode() > 32 && text[p] != u',')
-                ++p;
-            entry = text.sliced(start, p - start);
-        }
-        entries.append(entry);
-        skipSeparators();
-        if (p < end && text[p] == u',') {
-            if (p + 1 >= end)
-                entries.append(QString());
-            ++p;
-            skipSeparators();
-        }
+ItemRuleParser::ItemRuleParser() : m_numbers(std::make_unique<const NumberFormat>()) {}
+
+ItemRuleParser::~ItemRuleParser() = default;
+
+bool ItemRuleParser::parse(TSettingItem& item, QString* error) const
+{
+    const QStringView kind = QStringView(item.RuleType).trimmed();
+    if (kind.compare(u"ENUM", Qt::CaseInsensitive) == 0) {
+        parseEnum(item);
+        return true;
     }
-    return entries;
+    if (kind.compare(u"SERIAL", Qt::CaseInsensitive) == 0)
+        return parseSerial(item, *m_numbers, error);
+    item.RuleValues = {};
+    return true;
 }
 
 bool ParseItemRule(TSettingItem& item, QString* error)
 {
-    const QString kind = item.RuleType.trimmed();
-    if (kind.compare(u"ENUM", Qt::CaseInsensitive) == 0) {
-        parseEnum(item, SplitRuleEntries(item.RuleString));
-        return true;
-    }
-    if (kind.compare(u"SERIAL", Qt::CaseInsensitive) == 0)
-        return parseSerial(item, SplitRuleEntries(item.RuleString), error);
-    item.RuleValues = {};
-    return true;
+    return ItemRuleParser().parse(item, error);
 }
 
 } // namespace ps

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace ps {
 
@@ -24,5 +25,22 @@ QString RestoreRuleText(QStringView text);
 // required key missing or not a number, Step 0, or too many values) returns false with the
 // reason in *error and leaves the item's values unchanged.
 bool ParseItemRule(TSettingItem& item, QString* error = nullptr);
+
+// ParseItemRule for many items in a row: the user's number format (for the millimetre
+// notes of SERIAL rules) is looked up once, when the parser is made.
+class ItemRuleParser {
+public:
+    ItemRuleParser();
+    ~ItemRuleParser();
+    ItemRuleParser(const ItemRuleParser&) = delete;
+    ItemRuleParser& operator=(const ItemRuleParser&) = delete;
+
+    bool parse(TSettingItem& item, QString* error = nullptr) const;
+
+    class NumberFormat;
+
+private:
+    std::unique_ptr<const NumberFormat> m_numbers;
+};
 
 } // namespace ps

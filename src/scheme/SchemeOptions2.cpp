@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <charconv>
+
 namespace ps {
 
 namespace {
@@ -48,6 +50,23 @@ struct ListLayout {
     ArrSettingItems TSchemeOptions2::*list;
     bool maintenance;
 };
+
+// The name of an item's section: the list's prefix and the item's number with at least two
+// digits ("BaseItem07"), written into the buffer (room for any prefix of ListLayout and any
+// 32-bit number).
+QStringView itemSectionName(const char* prefix, int32_t n, std::array<char16_t, 48>& buffer)
+{
+    size_t length = 0;
+    for (const char* c = prefix; *c; ++c)
+        buffer[length++] = char16_t(*c);
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    if (end - digits < 2)
+        buffer[length++] = u'0';
+    for (const char* c = digits; c != end; ++c)
+        buffer[length++] = char16_t(*c);
+    return QStringView(buffer.data(), qsizetype(length));
+}
 
 } // namespace
 
@@ -159,6 +178,8 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
     };
     // Every list is read before any is replaced, so a malformed file leaves the model whole.
     std::array<ArrSettingItems, std::size(layouts)> lists;
+    const ItemRuleParser rules;
+    std::array<char16_t, 48> sectionName;
     for (size_t l = 0; l < std::size(layouts); ++l) {
         const ListLayout& layout = layouts[l];
         const QString listSection = QLatin1String(layout.listSection);
@@ -174,8 +195,7 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
         ArrSettingItems& items = lists[l];
         items.resize(size_t(count));
         for (int32_t n = 1; n <= count; ++n) {
-            const IniSection s = ini.section(QLatin1String(layout.itemPrefix) +
-                                             QString::number(n).rightJustified(2, u'0'));
+            const IniSection s = ini.section(itemSectionName(layout.itemPrefix, n, sectionName));
             TSettingItem& item = items[size_t(n - 1)];
             item.TaskIndex = s.readInteger(u"TaskIndex", 0);
             item.Name = s.readString(u"Name", {});
@@ -193,7 +213,7 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
             item.iSubGroup = s.readInteger(u"SubGroup", 0);
             item.ValueCurrent = item.ValueDefault;
             QString why;
-            if (!ParseItemRule(item, &why)) {
+            if (!rules.parse(item, &why)) {
                 if (error)
                     *error = QStringLiteral("[%1%2] %3")
                                  .arg(QLatin1String(layout.itemPrefix))

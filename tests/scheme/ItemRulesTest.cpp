@@ -131,6 +131,64 @@ TEST(ParseItemRule, MillimetreNotesFollowTheUsersLocale)
     EXPECT_EQ(item.RuleValues.RuleTitle, QStringList{u"1\t ( 0,25mm )"_qs});
 }
 
+// Multipliers are read and notes written in the user's locale; a note of an exact half rounds
+// to even, as "%.2f" does. Each case is the series 1, 2, 3.
+TEST(ParseItemRule, MillimetreMultipliersAndNotesInTheUsersLocale)
+{
+    const struct {
+        const char* locale;
+        const char16_t* multiplier;
+        QStringList notes; // empty: no notes
+    } cases[] = {
+        {"en_US", u"0.125", {"0.12", "0.25", "0.38"}},
+        {"en_US", u"00.5", {"0.50", "1.00", "1.50"}},
+        {"en_US", u"1,000.5", {"1000.50", "2001.00", "3001.50"}},
+        {"en_US", u" 1e-1", {"0.10", "0.20", "0.30"}},
+        {"en_US", u"-0.0025", {"-0.00", "-0.01", "-0.01"}},
+        {"en_US", u"-0", {}},
+        {"en_US", u"0,125", {"125.00", "250.00", "375.00"}},
+        {"de_DE", u"0,125", {"0,12", "0,25", "0,38"}},
+        {"de_DE", u"0.125", {"125,00", "250,00", "375,00"}},
+        {"de_DE", u"00.5", {}},
+        {"sv_SE", u"-0,25", {u"\u22120,25"_qs, u"\u22120,50"_qs, u"\u22120,75"_qs}},
+        {"fr_FR", u"0.25", {}},
+    };
+    test::TestPlatform platform;
+    const QLocale previous;
+    for (const auto& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        TSettingItem item = ruleItem(u"SERIAL"_qs, u"Min=1,Max=3,Step=1,DisplayAdd=0,\"mmMultiply="_qs +
+                                                       QString::fromUtf16(c.multiplier) + u'"');
+        EXPECT_TRUE(ParseItemRule(item));
+        QStringList expected = {u"1"_qs, u"2"_qs, u"3"_qs};
+        for (qsizetype i = 0; i < c.notes.size(); ++i)
+            expected[i] += u"\t ( "_qs + c.notes[i] + u"mm )"_qs;
+        EXPECT_EQ(item.RuleValues.RuleTitle, expected)
+            << c.locale << " " << QString::fromUtf16(c.multiplier).toStdString();
+    }
+    QLocale::setDefault(previous);
+}
+
+TEST(SplitRuleEntries, SeparatesEntriesAndMarksBlanks)
+{
+    const struct {
+        std::u16string_view rule;
+        QStringList entries;
+    } cases[] = {
+        {u"a,,b", {"a", "", "b"}},
+        {u"\\r \\r x y\\r,", {"x^y", ""}},
+        {u"a\tb\x01" u"c\r\nd", {"a`b", "c", "d"}},
+        {u"\"a\\rb\",\"say \"\"hi\"\"\",\"\"", {"a\r\nb", "say^\"hi\"", ""}},
+        {u"\"open, still", {"open,^still"}},
+        {std::u16string_view(u"a,b\0,c", 6), {"a", "b"}},
+        {u"\\x\\r", {"\\x"}},
+    };
+    for (const auto& c : cases) {
+        const QString rule = QString::fromUtf16(c.rule.data(), qsizetype(c.rule.size()));
+        EXPECT_EQ(SplitRuleEntries(rule), c.entries) << rule.toStdString();
+    }
+}
+
 TEST(SplitRuleEntries, IsLinearOnLongRules)
 {
     QString rule;
