@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QPainter>
 #include <QPixmap>
 #include <cstdio>
 
@@ -67,11 +68,23 @@ private:
         }
     }
 
+    // The window's client area under a plain title bar with its caption, since offscreen
+    // windows have no frame.
     void save(QWidget* window, const QString& name)
     {
         QApplication::processEvents();
+        const QPixmap client = window->grab();
+        constexpr int kTitleBar = 24;
+        QPixmap picture(client.width(), client.height() + kTitleBar);
+        picture.fill(QColor(0x3A, 0x4A, 0x5C));
+        QPainter painter(&picture);
+        painter.drawPixmap(0, kTitleBar, client);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(8, 0, client.width() - 16, kTitleBar), Qt::AlignVCenter,
+                         window->windowTitle());
+        painter.end();
         const QString path = m_folder + u'/' + name + QStringLiteral(".png");
-        if (window->grab().save(path)) {
+        if (picture.save(path)) {
             ++m_saved;
             std::printf("%s\n", qPrintable(path));
         }

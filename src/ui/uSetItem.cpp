@@ -12,6 +12,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -188,6 +189,16 @@ void TfrmSetItem::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     layoutPanels();
+}
+
+void TfrmSetItem::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (btnCancel->isEnabled())
+            btnCancelClick();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmSetItem::setFormHeight(int height)

@@ -97,6 +97,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Escape is the Cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutPanels();

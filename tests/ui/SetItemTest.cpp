@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTest>
 
 namespace ps {
 namespace {
@@ -236,6 +237,17 @@ TEST_F(SetItemTest, CancelEndsACartridgeChangeOnceOnClickAndOnceAtTheEnd)
     }
     EXPECT_EQ(test::spacedHex(takeFrames()), "1B 1D 1E 10 08 1B 1D 1F");
     EXPECT_TRUE(platform.ui().boxes.isEmpty());
+}
+
+TEST_F(SetItemTest, EscapeIsCancel)
+{
+    select(99, 2);
+    TfrmSetItem dialog;
+    dialog.show();
+    takeFrames();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(test::spacedHex(takeFrames()), "1B 1D 1E 10 08 1B 1D 1F");
 }
 
 TEST_F(SetItemTest, TheWebLabelOpensTheSchemeAddress)
