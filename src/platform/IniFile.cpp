@@ -3,7 +3,7 @@
 #include "IntText.h"
 
 #include <QFile>
-#include <QStringDecoder>
+#include <QHashFunctions>
 
 namespace ps {
 
@@ -54,35 +54,98 @@ QStringView unquote(QStringView v)
     return v;
 }
 
-} // namespace
-
-size_t qHash(NoCaseName name, size_t seed) noexcept
+// FNV-1a over the case-folded units, seeded like QHash. Every unit reaches the upper half
+// through the multiplications; that half is kept.
+uint32_t foldedHash(QStringView name, uint64_t seed)
 {
-    // Letters of either case hash alike: ASCII letters by their lower-case bit, other
-    // characters by their case folding.
-    size_t h = seed ^ size_t(name.text.size());
-    for (QChar c : name.text) {
-        const char16_t u = c.unicode();
-        h = h * 31 + (u < 0x80 ? (u | 0x20u) : foldUnit(u));
-    }
-    return h;
+    uint64_t h = seed ^ 0xcbf29ce484222325u;
+    for (QChar c : name)
+        h = (h ^ foldUnit(c.unicode())) * 0x100000001b3u;
+    return uint32_t(h >> 32);
 }
 
-bool operator==(NoCaseName x, NoCaseName y) noexcept
+bool sameUnit(char16_t a, char16_t b)
 {
-    const QStringView a = x.text;
-    const QStringView b = y.text;
+    if (a == b)
+        return true;
+    if (a < 0x80 && b < 0x80)
+        return (a ^ b) == 0x20 && ((a | 0x20) >= 'a' && (a | 0x20) <= 'z');
+    return foldUnit(a) == foldUnit(b);
+}
+
+inline bool sameName(QStringView a, QStringView b)
+{
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && foldUnit(a[i].unicode()) != foldUnit(b[i].unicode()))
+        if (!sameUnit(a[i].unicode(), b[i].unicode()))
             return false;
     return true;
+}
+
+} // namespace
+
+template <class Same>
+std::optional<uint32_t> IniFile::NameIndex::find(uint32_t hash, Same same) const
+{
+    if (m_slots.empty())
+        return std::nullopt;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = home(hash);; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.index == kFree)
+            return std::nullopt;
+        if (slot.hash == hash && same(slot.index))
+            return slot.index;
+    }
+}
+
+void IniFile::NameIndex::insert(uint32_t hash, uint32_t index)
+{
+    if ((m_used + 1) * 2 > m_slots.size())
+        grow();
+    place(Slot{hash, index});
+    ++m_used;
+}
+
+void IniFile::NameIndex::reserve(size_t count)
+{
+    m_bits = kMinBits;
+    while ((size_t(1) << m_bits) < 2 * count)
+        ++m_bits;
+    m_slots.assign(size_t(1) << m_bits, Slot{0, kFree});
+    m_used = 0;
+}
+
+void IniFile::NameIndex::grow()
+{
+    m_bits = std::max(m_bits + 1, kMinBits);
+    std::vector<Slot> old(size_t(1) << m_bits, Slot{0, kFree});
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+        if (slot.index != kFree)
+            place(slot);
+}
+
+// Fibonacci hashing: the top bits of the hash times 2^32 / golden ratio.
+size_t IniFile::NameIndex::home(uint32_t hash) const
+{
+    return size_t((hash * 0x9E3779B9u) >> (32 - m_bits));
+}
+
+void IniFile::NameIndex::place(Slot slot)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t i = home(slot.hash);
+    while (m_slots[i].index != kFree)
+        i = (i + 1) & mask;
+    m_slots[i] = slot;
 }
 
 IniFile IniFile::fromBytes(QByteArrayView bytes)
 {
     IniFile ini;
+    ini.m_seed = QHashSeed::globalSeed();
     ini.m_text = decode(bytes);
     ini.parse();
     return ini;
@@ -115,20 +178,7 @@ void IniFile::parse()
 {
     const QStringView text = m_text;
     // No current section before the first one and inside a repeated one.
-    constexpr qsizetype kNone = -1;
-    qsizetype current = kNone;
-    // A section's entries are gathered first and stored last to first, each over the one
-    // after it, so that the first entry of a key counts with one lookup per entry.
-    std::vector<std::pair<QStringView, QStringView>> entries;
-    auto store = [&] {
-        if (current != kNone) {
-            IniValues& values = m_sections[size_t(current)].values;
-            values.reserve(qsizetype(entries.size()));
-            for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-                values.insert(NoCaseName{it->first}, it->second);
-        }
-        entries.clear();
-    };
+    std::optional<uint32_t> current;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
@@ -145,18 +195,12 @@ void IniFile::parse()
             const qsizetype close = line.lastIndexOf(u']');
             if (close < 0)
                 continue;
-            const QStringView name = trimBlanks(line.sliced(1, close - 1));
-            store();
-            if (m_sectionIndex.contains(NoCaseName{name})) {
-                current = kNone;
-                continue;
-            }
-            current = static_cast<qsizetype>(m_sections.size());
-            m_sectionIndex.insert(NoCaseName{name}, m_sections.size());
-            m_sections.push_back(Section{name, {}});
+            if (current)
+                closeSection(*current);
+            current = openSection(trimBlanks(line.sliced(1, close - 1)));
             continue;
         }
-        if (current == kNone)
+        if (!current)
             continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0)
@@ -167,26 +211,82 @@ void IniFile::parse()
         QStringView value = unquote(trimBlanks(line.sliced(eq + 1)));
         if (value.size() > kMaxValueLength)
             value = value.first(kMaxValueLength);
-        entries.emplace_back(key, value);
+        m_entries.push_back(Entry{key, value});
     }
-    store();
+    if (current)
+        closeSection(*current);
 }
 
-const IniFile::Section* IniFile::findSection(QStringView section) const
+std::optional<uint32_t> IniFile::openSection(QStringView name)
 {
-    const auto it = m_sectionIndex.constFind(NoCaseName{section});
-    return it == m_sectionIndex.cend() ? nullptr : &m_sections[*it];
+    const uint32_t hash = nameHash(name);
+    const auto same = [&](uint32_t i) { return sameName(m_sections[i].name, name); };
+    if (m_sectionIndex.find(hash, same))
+        return std::nullopt;
+    const auto index = uint32_t(m_sections.size());
+    m_sectionIndex.insert(hash, index);
+    const auto first = uint32_t(m_entries.size());
+    m_sections.push_back(Section{name, first, first, kNoKeyIndex});
+    return index;
+}
+
+void IniFile::closeSection(uint32_t section)
+{
+    Section& s = m_sections[section];
+    const auto written = uint32_t(m_entries.size());
+    NameIndex* keys = nullptr;
+    if (written - s.first > kScanLimit) {
+        s.keys = uint32_t(m_keyIndexes.size());
+        keys = &m_keyIndexes.emplace_back();
+        keys->reserve(written - s.first);
+    }
+    // The entries kept move down over the repeated ones. A repeated key keeps the first value
+    // but the last spelling, which keys() has always given.
+    for (uint32_t i = s.first; i < written; ++i) {
+        const Entry entry = m_entries[i];
+        if (const auto earlier = findEntry(s, entry.key)) {
+            m_entries[*earlier].key = entry.key;
+            continue;
+        }
+        if (keys)
+            keys->insert(nameHash(entry.key), s.end);
+        m_entries[s.end++] = entry;
+    }
+    m_entries.resize(s.end);
+}
+
+uint32_t IniFile::nameHash(QStringView name) const
+{
+    return foldedHash(name, m_seed);
+}
+
+std::optional<uint32_t> IniFile::findSection(QStringView name) const
+{
+    return m_sectionIndex.find(nameHash(name), [&](uint32_t i) {
+        return sameName(m_sections[i].name, name);
+    });
+}
+
+std::optional<uint32_t> IniFile::findEntry(const Section& section, QStringView key) const
+{
+    const auto same = [&](uint32_t i) { return sameName(m_entries[i].key, key); };
+    if (section.keys != kNoKeyIndex)
+        return m_keyIndexes[section.keys].find(nameHash(key), same);
+    for (uint32_t i = section.first; i < section.end; ++i)
+        if (same(i))
+            return i;
+    return std::nullopt;
 }
 
 IniSection IniFile::section(QStringView name) const
 {
-    const Section* s = findSection(name);
-    return IniSection(s ? &s->values : nullptr);
+    const auto index = findSection(name);
+    return index ? IniSection(this, *index) : IniSection(nullptr, 0);
 }
 
 bool IniFile::hasSection(QStringView section) const
 {
-    return findSection(section) != nullptr;
+    return findSection(section).has_value();
 }
 
 std::optional<QString> IniFile::value(QStringView section, QStringView key) const
@@ -211,12 +311,11 @@ bool IniFile::readBool(QStringView section, QStringView key, bool fallback) cons
 
 std::optional<QStringView> IniSection::view(QStringView key) const
 {
-    if (!m_values)
+    if (!m_file)
         return std::nullopt;
-    const auto it = m_values->constFind(NoCaseName{key});
-    if (it == m_values->cend())
-        return std::nullopt;
-    return *it;
+    const IniFile::Section& s = m_file->m_sections[m_section];
+    const auto entry = m_file->findEntry(s, key);
+    return entry ? std::optional<QStringView>(m_file->m_entries[*entry].value) : std::nullopt;
 }
 
 std::optional<QString> IniSection::value(QStringView key) const
@@ -228,9 +327,12 @@ std::optional<QString> IniSection::value(QStringView key) const
 QStringList IniSection::keys() const
 {
     QStringList names;
-    if (m_values)
-        for (auto it = m_values->cbegin(); it != m_values->cend(); ++it)
-            names.append(it.key().text.toString());
+    if (!m_file)
+        return names;
+    const IniFile::Section& s = m_file->m_sections[m_section];
+    names.reserve(qsizetype(s.end - s.first));
+    for (uint32_t i = s.first; i < s.end; ++i)
+        names.append(m_file->m_entries[i].key.toString());
     return names;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -10,31 +9,26 @@
 
 namespace ps {
 
-// A name compared and hashed without regard to case: a view into the file's text.
-struct NoCaseName {
-    QStringView text;
-    friend bool operator==(NoCaseName a, NoCaseName b) noexcept;
-};
-size_t qHash(NoCaseName name, size_t seed = 0) noexcept;
-using IniValues = QHash<NoCaseName, QStringView>;
+class IniFile;
 
 // One section of an IniFile, for several lookups in a row; valid while its file lives. A
 // section that does not exist has no keys.
 class IniSection {
 public:
-    bool exists() const { return m_values != nullptr; }
+    bool exists() const { return m_file != nullptr; }
     std::optional<QString> value(QStringView key) const;
     QString readString(QStringView key, const QString& fallback) const;
     int32_t readInteger(QStringView key, int32_t fallback) const;
     bool readBool(QStringView key, bool fallback) const;
-    // The section's key names, as written, in no particular order.
+    // The section's key names, as written, in the order of the file.
     QStringList keys() const;
 
 private:
     friend class IniFile;
-    explicit IniSection(const IniValues* values) : m_values(values) {}
+    IniSection(const IniFile* file, uint32_t section) : m_file(file), m_section(section) {}
     std::optional<QStringView> view(QStringView key) const;
-    const IniValues* m_values;
+    const IniFile* m_file;
+    uint32_t m_section;
 };
 
 // An INI text read the way the Windows profile functions read it, parsed once.
@@ -79,18 +73,70 @@ public:
     qsizetype sectionCount() const { return static_cast<qsizetype>(m_sections.size()); }
 
 private:
+    friend class IniSection;
+
+    // Names found by a 32-bit hash of their case folding: open addressing over a power-of-two
+    // table at most half full. A slot keeps the hash, so names are compared only when it agrees.
+    class NameIndex {
+    public:
+        // The index stored under the hash for which same(index) holds.
+        template <class Same>
+        std::optional<uint32_t> find(uint32_t hash, Same same) const;
+        // For a name that is not in the index yet.
+        void insert(uint32_t hash, uint32_t index);
+        // Room for this many names without growing.
+        void reserve(size_t count);
+
+    private:
+        struct Slot {
+            uint32_t hash;
+            uint32_t index;
+        };
+        static constexpr uint32_t kFree = UINT32_MAX;
+        static constexpr int kMinBits = 4;
+        size_t home(uint32_t hash) const;
+        void grow();
+        void place(Slot slot);
+        std::vector<Slot> m_slots;
+        size_t m_used = 0;
+        int m_bits = 0;
+    };
+    // Sections and entries are counted in 32 bits: 2^32 entries would take over 100 GB.
     struct Section {
         QStringView name;
-        IniValues values;
+        // Its entries are m_entries[first, end).
+        uint32_t first;
+        uint32_t end;
+        // Its key index in m_keyIndexes when it has more than kScanLimit entries.
+        uint32_t keys;
     };
+    struct Entry {
+        QStringView key;
+        QStringView value;
+    };
+    // The keys of smaller sections are found by going through their entries: names of another
+    // length are passed over at once.
+    static constexpr uint32_t kScanLimit = 16;
+    static constexpr uint32_t kNoKeyIndex = UINT32_MAX;
+
     void parse();
-    const Section* findSection(QStringView section) const;
+    // The new section's index; nothing for a repeated one.
+    std::optional<uint32_t> openSection(QStringView name);
+    // Drops repeated keys (the first counts) and indexes the keys of a large section.
+    void closeSection(uint32_t section);
+    uint32_t nameHash(QStringView name) const;
+    std::optional<uint32_t> findSection(QStringView name) const;
+    std::optional<uint32_t> findEntry(const Section& section, QStringView key) const;
 
     // Names and values are views into the decoded text, which is never changed (copies of the
     // file share it).
     QString m_text;
     std::vector<Section> m_sections;
-    QHash<NoCaseName, size_t> m_sectionIndex;
+    // The first entry of each key, section after section.
+    std::vector<Entry> m_entries;
+    NameIndex m_sectionIndex;
+    std::vector<NameIndex> m_keyIndexes;
+    size_t m_seed = 0;
 };
 
 } // namespace ps

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -240,23 +241,18 @@ std::optional<std::string_view> cFixed2(double value, std::array<char, 64>& buff
     return std::string_view(first, size_t(end - first));
 }
 
-// A title is put together here and copied out once.
-using TitleText = QVarLengthArray<char16_t, 128>;
+// The millimetre note of a title is put together here.
+using NoteText = QVarLengthArray<char16_t, 64>;
 
-void append(TitleText& text, QStringView s)
+void append(NoteText& text, QStringView s)
 {
     text.append(s.utf16(), s.size());
 }
 
-void appendAscii(TitleText& text, std::string_view s)
+void appendAscii(NoteText& text, std::string_view s)
 {
     for (char c : s)
         text.append(char16_t(c));
-}
-
-QString toString(const TitleText& text)
-{
-    return QString(reinterpret_cast<const QChar*>(text.constData()), text.size());
 }
 
 void showRuleError(const QString& text)
@@ -297,7 +293,16 @@ public:
         return ok ? std::optional<double>(value) : std::nullopt;
     }
 
-    void appendFixed2(TitleText& text, double value) const
+    // "\t ( <value as "%.2f">mm )"
+    void appendNote(NoteText& text, double millimetres) const
+    {
+        appendAscii(text, "\t ( ");
+        appendFixed2(text, millimetres);
+        appendAscii(text, "mm )");
+    }
+
+private:
+    void appendFixed2(NoteText& text, double value) const
     {
         std::array<char, 64> buffer;
         const auto c = m_plainDigits ? cFixed2(value, buffer) : std::nullopt;
@@ -315,7 +320,6 @@ public:
         }
     }
 
-private:
     // "-?digits[<point>digits]" of at most 24 characters: every locale with the usual digits,
     // a one-character decimal point and "-" reads it as the C conversion does, and it can
     // neither overflow nor underflow. Anything else is for the locale to read.
@@ -406,22 +410,18 @@ SerialValues findSerialValues(const RuleEntries& entries)
     return values;
 }
 
-// One title of a series: the value as shown and the rule's title, with the millimetre note
-// when `notes` is given.
-QString serialTitle(int64_t shown, QStringView title, const NumberFormat* notes,
-                    double millimetres)
+// One title of a series: the value as shown, the rule's title and the note, copied into a
+// string of their size.
+QString serialTitle(int64_t shown, QStringView title, QStringView note)
 {
-    TitleText text;
     char number[24];
-    const auto end = std::to_chars(number, number + sizeof number, shown).ptr;
-    appendAscii(text, std::string_view(number, size_t(end - number)));
-    append(text, title);
-    if (notes) {
-        appendAscii(text, "\t ( ");
-        notes->appendFixed2(text, millimetres);
-        appendAscii(text, "mm )");
-    }
-    return toString(text);
+    char* const end = std::to_chars(number, number + sizeof number, shown).ptr;
+    QString text(qsizetype(end - number) + title.size() + note.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    out = std::copy(number, end, out);
+    out = std::copy(title.utf16(), title.utf16() + title.size(), out);
+    std::copy(note.utf16(), note.utf16() + note.size(), out);
+    return text;
 }
 
 bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error)
@@ -471,12 +471,15 @@ bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
     item.RuleValues.RuleTitle = QList<QString>(count);
+    NoteText note;
     qsizetype j = 0;
     for (int64_t v = min; v <= max && j < count; v += step, ++j) {
         item.RuleValues.RuleValue[j] = int32_t(v);
-        item.RuleValues.RuleTitle[j] = serialTitle(v + displayAdd, title,
-                                                   withNote ? &numbers : nullptr,
-                                                   double(v) * mmMultiply);
+        note.clear();
+        if (withNote)
+            numbers.appendNote(note, double(v) * mmMultiply);
+        item.RuleValues.RuleTitle[j] =
+            serialTitle(v + displayAdd, title, QStringView(note.constData(), note.size()));
     }
     return true;
 }

@@ -23,6 +23,8 @@ const char* const kText = "stray=before any section\r\n"
                           "Half=\"open only\r\n"
                           "Mixed=\"a'\r\n"
                           "QuotedBlanks=\"  kept  \"\r\n"
+                          "\xC3\x89t\xC3\xA9=summer\r\n"
+                          "\xE2\x84\xAA" "elvin=sign\r\n"
                           "[ Spaced Section ]\n"
                           "Key=lf line\n"
                           "[Trailing]junk after bracket\r"
@@ -64,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Lookup{u"Main", u"Half", u"\"open only"_qs},
                     Lookup{u"Main", u"Mixed", u"\"a'"_qs},
                     Lookup{u"Main", u"QuotedBlanks", u"  kept  "_qs},
+                    Lookup{u"main", u"\u00E9T\u00C9", u"summer"_qs},
+                    Lookup{u"Main", u"KELVIN", u"sign"_qs},
                     Lookup{u"Spaced Section", u"Key", u"lf line"_qs},
                     Lookup{u"Trailing", u"Key", u"cr line"_qs},
                     Lookup{u"Main", u"Later", std::nullopt},
@@ -75,6 +79,39 @@ TEST(IniFile, RepeatedSectionsCountOnce)
     const IniFile ini = IniFile::fromBytes(QByteArray(kText));
     EXPECT_EQ(ini.sectionNames(),
               QStringList({"Main", "Spaced Section", "Trailing", "Last"}));
+}
+
+// Small sections are searched entry by entry, larger ones through an index: both find every
+// key without regard to case, and the first entry of a repeated key counts.
+TEST(IniFile, FindsEveryKeyInSectionsOfAnySize)
+{
+    for (int size : {0, 1, 16, 17, 100}) {
+        QByteArray text = "[Before]\nKey1=other section\n[S]\n";
+        for (int i = 1; i <= size; ++i)
+            text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+        for (int i = 1; i <= size; ++i)
+            text += "KEY" + QByteArray::number(i) + "=repeat\n";
+        text += "[After]\nKey2=other section\n";
+        const IniFile ini = IniFile::fromBytes(text);
+        const IniSection s = ini.section(u"s");
+        EXPECT_EQ(s.keys().size(), size);
+        for (int i = 1; i <= size; ++i)
+            EXPECT_EQ(s.value(u"key"_qs + QString::number(i)), QString::number(i))
+                << "key " << i << " of " << size;
+        EXPECT_FALSE(s.value(u"Key0").has_value()) << size;
+        EXPECT_FALSE(s.value(u"Key"_qs + QString::number(size + 1)).has_value()) << size;
+        EXPECT_EQ(ini.value(u"Before", u"Key1"), u"other section"_qs);
+        EXPECT_EQ(ini.value(u"After", u"Key2"), u"other section"_qs);
+    }
+}
+
+// A repeated key keeps its first value; keys() names it as last written.
+TEST(IniFile, KeysAreListedInTheOrderOfTheFile)
+{
+    const IniFile ini = IniFile::fromBytes("[S]\nName=first\nOther=2\nname=second\nLast=3\n");
+    EXPECT_EQ(ini.section(u"S").keys(), QStringList({"name", "Other", "Last"}));
+    EXPECT_EQ(ini.value(u"S", u"NAME"), u"first"_qs);
+    EXPECT_TRUE(ini.section(u"Missing").keys().isEmpty());
 }
 
 TEST(IniFile, CutsValuesTo2047Characters)
