@@ -36,11 +36,13 @@ uint16_t languageIdFromLocaleName(const QString& localeName)
 QString webAddressFromText(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return {};
-    QUrl url(trimmed, QUrl::StrictMode);
-    if (url.scheme().isEmpty())
-        url = QUrl(QStringLiteral("https://") + trimmed, QUrl::StrictMode);
+    QUrl url(trimmed, QUrl::TolerantMode);
+    if (url.scheme().isEmpty()) {
+        // A bare host name such as "www.example.com/support"; "0" and other words are not.
+        if (!trimmed.contains(u'.'))
+            return {};
+        url = QUrl(QStringLiteral("https://") + trimmed, QUrl::TolerantMode);
+    }
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         return {};

@@ -20,5 +20,45 @@ TEST(LanguageIdFromLocaleName, MapsTheLocalesThatHaveTheirOwnLanguage)
         EXPECT_EQ(languageIdFromLocaleName(QString::fromLatin1(c.locale)), c.id) << c.locale;
 }
 
+TEST(WebAddressFromText, OpensWebPagesOnly)
+{
+    const struct {
+        const char* text;
+        const char* address;
+    } cases[] = {
+        {"https://www.veltrani.example/support", "https://www.veltrani.example/support"},
+        {" http://example.com/a b ", "http://example.com/a%20b"},
+        {"www.veltrani.example", "https://www.veltrani.example"},
+        {"0", ""}, // the schemes' "no address"
+        {"", ""},
+        {"file:///etc/passwd", ""},
+        {"/usr/bin/xterm", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://example.com/", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(webAddressFromText(QString::fromLatin1(c.text)), QLatin1String(c.address))
+            << c.text;
+}
+
+TEST(MonitorProgramBelow, StaysBelowTheDriverRoot)
+{
+    const struct {
+        const char* printer;
+        const char* program;
+    } cases[] = {
+        {"Demo Ink 3C10", "/opt/d/Demo Ink 3C10/Monitor/InkStatusWatch"},
+        {"..", ""},
+        {".", ""},
+        {"../../usr", ""},
+        {"a/b", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(monitorProgramBelow(u"/opt/d"_qs, QString::fromLatin1(c.printer)),
+                  QLatin1String(c.program))
+            << c.printer;
+}
+
 } // namespace
 } // namespace ps
