@@ -10,6 +10,7 @@
 #include "platform/sim/SelectPlatform.h"
 #include "scheme/ProcessValues.h"
 #include "ui/ItemDialogChoice.h"
+#include "ui/QtUiServices.h"
 #include "ui/UiWindowFactory.h"
 #include "ui/uHeadsn.h"
 #include "ui/uMain2.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <cstdio>
@@ -48,6 +50,7 @@ public:
         ps::TfrmWaiting waiting(ps::CurrentPrinter);
         waiting.show();
         save(&waiting, QStringLiteral("waiting"));
+        saveMessageBoxes();
         return m_saved > 0 ? ps::kExitOk : ps::kExitFailed;
     }
 
@@ -70,6 +73,32 @@ private:
 
     // The window's client area under a plain title bar with its caption, since offscreen
     // windows have no frame.
+    // One box of each icon, the long read time-out text among them.
+    void saveMessageBoxes()
+    {
+        const struct {
+            QString text;
+            ps::MessageIcon icon;
+            ps::MessageButtons buttons;
+            const char* name;
+        } boxes[] = {
+            {ps::MessageTable.SetPrinterSuccessI, ps::MessageIcon::Information,
+             ps::MessageButtons::Ok, "box-information"},
+            {ps::MessageTable.ReadTimeout, ps::MessageIcon::Warning, ps::MessageButtons::Ok,
+             "box-warning"},
+            {ps::MessageTable.PrinterNotFound, ps::MessageIcon::Error, ps::MessageButtons::Ok,
+             "box-error"},
+            {ps::MessageTable.PrinterStatusError, ps::MessageIcon::Question,
+             ps::MessageButtons::OkCancel, "box-question"},
+        };
+        for (const auto& b : boxes) {
+            const auto box = ps::MakeMessageBox(b.text, ps::MessageTable.HintTitle, b.icon,
+                                                b.buttons, nullptr);
+            box->show();
+            save(box.get(), QLatin1String(b.name));
+        }
+    }
+
     void save(QWidget* window, const QString& name)
     {
         QApplication::processEvents();

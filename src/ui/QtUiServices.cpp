@@ -1,10 +1,12 @@
 #include "QtUiServices.h"
 
 #include "uWaiting.h"
+#include "app/MessageTable.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -14,39 +16,52 @@ namespace ps {
 QtUiServices::QtUiServices() = default;
 QtUiServices::~QtUiServices() = default;
 
-MessageAnswer QtUiServices::messageBox(const QString& text, const QString& caption,
-                                       MessageIcon icon, MessageButtons buttons)
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& caption,
+                                            MessageIcon icon, MessageButtons buttons,
+                                            QWidget* owner)
 {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(caption);
-    box.setText(text);
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(caption);
+    // The texts break lines the Windows way.
+    box->setText(QString(text).replace(u"\r\n"_qs, u"\n"_qs));
     switch (icon) {
     case MessageIcon::Error:
-        box.setIcon(QMessageBox::Critical);
+        box->setIcon(QMessageBox::Critical);
         break;
     case MessageIcon::Warning:
-        box.setIcon(QMessageBox::Warning);
+        box->setIcon(QMessageBox::Warning);
         break;
     case MessageIcon::Information:
-        box.setIcon(QMessageBox::Information);
+        box->setIcon(QMessageBox::Information);
         break;
     case MessageIcon::Question:
-        box.setIcon(QMessageBox::Question);
+        box->setIcon(QMessageBox::Question);
         break;
     case MessageIcon::None:
         break;
     }
     switch (buttons) {
     case MessageButtons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
         break;
     case MessageButtons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box->button(QMessageBox::Cancel)->setText(MessageTable.ParametersBtnCancel);
         break;
     case MessageButtons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
     }
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+        ok->setText(MessageTable.ParametersBtnOK);
+    return box;
+}
+
+MessageAnswer QtUiServices::messageBox(const QString& text, const QString& caption,
+                                       MessageIcon icon, MessageButtons buttons)
+{
+    const auto owned = MakeMessageBox(text, caption, icon, buttons, QApplication::activeWindow());
+    QMessageBox& box = *owned;
     switch (box.exec()) {
     case QMessageBox::Ok:
         return MessageAnswer::Ok;

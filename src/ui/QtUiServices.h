@@ -4,9 +4,18 @@
 
 #include <memory>
 
+class QMessageBox;
+class QWidget;
+
 namespace ps {
 
 class TfrmWaiting;
+
+// The message box the user sees for a request: the caption, the text (Windows line breaks
+// made plain), the icon, and the buttons with the program's own captions for OK and Cancel.
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& caption,
+                                            MessageIcon icon, MessageButtons buttons,
+                                            QWidget* owner);
 
 // The user interface's answer to the program's requests: real message boxes, the event loop,
 // the waiting window.

@@ -3,6 +3,8 @@
 #include "ui/uWaiting.h"
 
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,19 @@ TEST(QtUiServices, ShowsAndHidesTheWaitingWindow)
     ui.setWaitingText(u"ignored"_qs);
     // A timed pause closes itself.
     ui.timedPause(1);
+}
+
+TEST(QtUiServices, MessageBoxesSpeakTheUsersLanguage)
+{
+    test::TestPlatform japanese(0x0411);
+    const auto box = MakeMessageBox(u"one\r\ntwo"_qs, MessageTable.HintTitle,
+                                    MessageIcon::Question, MessageButtons::OkCancel, nullptr);
+    EXPECT_EQ(box->text(), u"one\ntwo"_qs);
+    EXPECT_EQ(box->windowTitle(), MessageTable.HintTitle);
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    EXPECT_EQ(box->button(QMessageBox::Ok)->text(), MessageTable.ParametersBtnOK);
+    EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), MessageTable.ParametersBtnCancel);
+    EXPECT_NE(MessageTable.ParametersBtnCancel, u"Cancel"_qs);
 }
 
 } // namespace
