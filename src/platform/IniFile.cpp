@@ -9,6 +9,12 @@ namespace ps {
 
 namespace {
 
+// Only CR and LF end a line; most characters are above both and fail the first test.
+bool endsLine(QChar c)
+{
+    return c.unicode() <= u'\r' && (c == u'\n' || c == u'\r');
+}
+
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -177,13 +183,17 @@ std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error)
 void IniFile::parse()
 {
     const QStringView text = m_text;
+    // Room for an entry every 16 characters, more than most files need: growing the vector of
+    // a large file would copy it several times. It takes no more memory than the text.
+    static_assert(sizeof(Entry) <= 16 * sizeof(QChar));
+    m_entries.reserve(size_t(text.size() / 16));
     // No current section before the first one and inside a repeated one.
     std::optional<uint32_t> current;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
         qsizetype end = pos;
-        while (end < n && text[end] != u'\n' && text[end] != u'\r')
+        while (end < n && !endsLine(text[end]))
             ++end;
         const QStringView line = trimBlanks(text.sliced(pos, end - pos));
         // CR LF, LF and a lone CR each end a line.
@@ -202,8 +212,11 @@ void IniFile::parse()
         }
         if (!current)
             continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0)
+        // Lines are short: a plain loop is quicker than a call to the vectorised search.
+        qsizetype eq = 0;
+        while (eq < line.size() && line[eq] != u'=')
+            ++eq;
+        if (eq == line.size())
             continue;
         const QStringView key = trimBlanks(line.first(eq));
         if (key.isEmpty())
@@ -234,22 +247,22 @@ void IniFile::closeSection(uint32_t section)
 {
     Section& s = m_sections[section];
     const auto written = uint32_t(m_entries.size());
-    NameIndex* keys = nullptr;
-    if (written - s.first > kScanLimit) {
-        s.keys = uint32_t(m_keyIndexes.size());
-        keys = &m_keyIndexes.emplace_back();
-        keys->reserve(written - s.first);
+    if (written - s.first <= kScanLimit) {
+        s.end = written;
+        return;
     }
-    // The entries kept move down over the repeated ones. A repeated key keeps the first value
-    // but the last spelling, which keys() has always given.
+    s.keys = uint32_t(m_keyIndexes.size());
+    NameIndex& keys = m_keyIndexes.emplace_back();
+    keys.reserve(written - s.first);
+    // The entries kept move down over the repeated ones; a repeated key keeps its first value
+    // and its last spelling (see keys()).
     for (uint32_t i = s.first; i < written; ++i) {
         const Entry entry = m_entries[i];
         if (const auto earlier = findEntry(s, entry.key)) {
             m_entries[*earlier].key = entry.key;
             continue;
         }
-        if (keys)
-            keys->insert(nameHash(entry.key), s.end);
+        keys.insert(nameHash(entry.key), s.end);
         m_entries[s.end++] = entry;
     }
     m_entries.resize(s.end);
@@ -330,9 +343,23 @@ QStringList IniSection::keys() const
     if (!m_file)
         return names;
     const IniFile::Section& s = m_file->m_sections[m_section];
+    const auto& entries = m_file->m_entries;
     names.reserve(qsizetype(s.end - s.first));
-    for (uint32_t i = s.first; i < s.end; ++i)
-        names.append(m_file->m_entries[i].key.toString());
+    for (uint32_t i = s.first; i < s.end; ++i) {
+        if (s.keys != IniFile::kNoKeyIndex) {
+            names.append(entries[i].key.toString());
+            continue;
+        }
+        // A small section keeps its repeated keys: each is listed once, at its first entry,
+        // and as its last entry writes it.
+        if (m_file->findEntry(s, entries[i].key) != i)
+            continue;
+        QStringView spelling = entries[i].key;
+        for (uint32_t j = i + 1; j < s.end; ++j)
+            if (sameName(entries[j].key, spelling))
+                spelling = entries[j].key;
+        names.append(spelling.toString());
+    }
     return names;
 }
 

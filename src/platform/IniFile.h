@@ -122,7 +122,7 @@ private:
     void parse();
     // The new section's index; nothing for a repeated one.
     std::optional<uint32_t> openSection(QStringView name);
-    // Drops repeated keys (the first counts) and indexes the keys of a large section.
+    // Indexes the keys of a large section, dropping repeated ones (the first counts).
     void closeSection(uint32_t section);
     uint32_t nameHash(QStringView name) const;
     std::optional<uint32_t> findSection(QStringView name) const;
@@ -132,7 +132,8 @@ private:
     // file share it).
     QString m_text;
     std::vector<Section> m_sections;
-    // The first entry of each key, section after section.
+    // The entries, section after section. A small section keeps repeated keys (the first
+    // found is the first written); a larger one keeps the first entry of each key.
     std::vector<Entry> m_entries;
     NameIndex m_sectionIndex;
     std::vector<NameIndex> m_keyIndexes;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -41,6 +42,38 @@ bool holdsMarks(QStringView s)
 std::optional<int32_t> ruleInt(QStringView text)
 {
     return parseIntText(text, HexPrefixes::DollarOrLower0x);
+}
+
+// Qt's case-insensitive comparison, without a call into Qt while both texts are ASCII (where
+// only A to Z fold). Qt folds unit by unit, so texts of different lengths never match.
+bool sameNoCase(QStringView text, QStringView key)
+{
+    if (text.size() != key.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t a = text[i].unicode();
+        const char16_t b = key[i].unicode();
+        if (a >= 0x80 || b >= 0x80)
+            return text.compare(key, Qt::CaseInsensitive) == 0;
+        if (a != b && ((a ^ b) != 0x20 || (a | 0x20) < 'a' || (a | 0x20) > 'z'))
+            return false;
+    }
+    return true;
+}
+
+void showRuleError(const QString& text)
+{
+    Platform::ui().messageBox(text, QStringLiteral("Rule parse error"), MessageIcon::Error);
+}
+
+// The text before the first "=" and the text after it; no "=" gives two empty texts. Entries
+// are short: a plain loop is quicker than a call to the vectorised search.
+std::pair<QStringView, QStringView> splitNameValue(QStringView entry)
+{
+    for (qsizetype eq = 0; eq < entry.size(); ++eq)
+        if (entry[eq] == u'=')
+            return {entry.first(eq), entry.sliced(eq + 1)};
+    return {};
 }
 
 // RestoreRuleText as a view: into the text itself, or into `storage` when marks had to be
@@ -136,8 +169,14 @@ private:
     qsizetype takePlain(QStringView t, qsizetype p)
     {
         const qsizetype start = p;
-        while (p < t.size() && t[p] != u',' && !isSeparatorChar(t[p]) && !isEscapedBreak(t, p))
-            ++p;
+        for (; p < t.size(); ++p) {
+            const QChar c = t[p];
+            // Most characters are not among those that can end an entry.
+            if (c.unicode() > 32 && c != u',' && c != u'\\')
+                continue;
+            if (c == u',' || isSeparatorChar(c) || isEscapedBreak(t, p))
+                break;
+        }
         m_entries.append(t.sliced(start, p - start));
         return p;
     }
@@ -196,22 +235,23 @@ private:
     std::vector<QString> m_copies;
 };
 
-// ---- Titles ----
+// ---- Numbers in titles ----
 
 // The value times 100, rounded half to even as the C conversion rounds "%.2f". It is exact: the
 // 53-bit mantissa times 100 fits in 64 bits. Nothing for magnitudes from 2^53 on.
 std::optional<uint64_t> hundredths(double value)
 {
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < 0x1p53))
+    const auto bits = std::bit_cast<uint64_t>(value);
+    const int biased = int(bits >> 52) & 0x7FF;
+    const uint64_t fraction = bits & ((uint64_t(1) << 52) - 1);
+    // |value| == mantissa * 2^-shift
+    const uint64_t mantissa = biased == 0 ? fraction : fraction | (uint64_t(1) << 52);
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
+    if (shift < 0)
         return std::nullopt;
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    const uint64_t scaled = uint64_t(std::ldexp(fraction, 53)) * 100;
-    // value * 100 == scaled / 2^shift
-    const int shift = 53 - exponent;
-    if (shift <= 0)
-        return scaled << -shift;
+    const uint64_t scaled = mantissa * 100;
+    if (shift == 0)
+        return scaled;
     if (shift >= 64)
         return 0;
     const uint64_t whole = scaled >> shift;
@@ -241,32 +281,13 @@ std::optional<std::string_view> cFixed2(double value, std::array<char, 64>& buff
     return std::string_view(first, size_t(end - first));
 }
 
-// The millimetre note of a title is put together here.
-using NoteText = QVarLengthArray<char16_t, 64>;
+// The millimetre note of a title, when the C conversion can write it: "\t ( ", a sign, up to
+// 16 digits, a decimal point, 2 digits, "mm )".
+using NoteBuffer = std::array<char16_t, 32>;
 
-void append(NoteText& text, QStringView s)
+char16_t* copyAscii(std::string_view s, char16_t* out)
 {
-    text.append(s.utf16(), s.size());
-}
-
-void appendAscii(NoteText& text, std::string_view s)
-{
-    for (char c : s)
-        text.append(char16_t(c));
-}
-
-void showRuleError(const QString& text)
-{
-    Platform::ui().messageBox(text, QStringLiteral("Rule parse error"), MessageIcon::Error);
-}
-
-// The text before the first "=" and the text after it; no "=" gives two empty texts.
-std::pair<QStringView, QStringView> splitNameValue(QStringView entry)
-{
-    const qsizetype eq = entry.indexOf(u'=');
-    if (eq < 0)
-        return {};
-    return {entry.first(eq), entry.sliced(eq + 1)};
+    return std::copy(s.begin(), s.end(), out);
 }
 
 } // namespace
@@ -282,6 +303,7 @@ public:
         m_plainDigits = m_locale.zeroDigit() == u"0";
         m_decimalPoint = m_locale.decimalPoint();
         m_negativeSign = m_locale.negativeSign();
+        m_unitSigns = m_decimalPoint.size() == 1 && m_negativeSign.size() == 1;
     }
 
     std::optional<double> toDouble(QStringView text) const
@@ -293,31 +315,46 @@ public:
         return ok ? std::optional<double>(value) : std::nullopt;
     }
 
-    // "\t ( <value as "%.2f">mm )"
-    void appendNote(NoteText& text, double millimetres) const
+    // "\t ( <value as "%.2f">mm )", written into the buffer or, where the locale has to write
+    // it, into `storage`.
+    QStringView note(double millimetres, NoteBuffer& buffer, QString& storage) const
     {
-        appendAscii(text, "\t ( ");
-        appendFixed2(text, millimetres);
-        appendAscii(text, "mm )");
+        const auto h = m_plainDigits && m_unitSigns ? hundredths(millimetres) : std::nullopt;
+        if (!h) {
+            storage = QStringLiteral("\t ( ") + fixed2(millimetres) + QStringLiteral("mm )");
+            return storage;
+        }
+        char16_t* out = copyAscii("\t ( ", buffer.data());
+        if (std::signbit(millimetres))
+            *out++ = m_negativeSign.front().unicode();
+        char digits[20];
+        char* const end = std::to_chars(digits, digits + sizeof digits, *h / 100).ptr;
+        out = std::copy(digits, end, out);
+        *out++ = m_decimalPoint.front().unicode();
+        *out++ = char16_t(u'0' + *h % 100 / 10);
+        *out++ = char16_t(u'0' + *h % 10);
+        out = copyAscii("mm )", out);
+        return QStringView(buffer.data(), out - buffer.data());
     }
 
 private:
-    void appendFixed2(NoteText& text, double value) const
+    // "%.2f" in the user's locale.
+    QString fixed2(double value) const
     {
         std::array<char, 64> buffer;
         const auto c = m_plainDigits ? cFixed2(value, buffer) : std::nullopt;
-        if (!c) {
-            append(text, m_noteLocale.toString(value, 'f', 2));
-            return;
-        }
+        if (!c)
+            return m_noteLocale.toString(value, 'f', 2);
+        QString text;
         for (char ch : *c) {
             if (ch == '.')
-                append(text, m_decimalPoint);
+                text += m_decimalPoint;
             else if (ch == '-')
-                append(text, m_negativeSign);
+                text += m_negativeSign;
             else
-                text.append(char16_t(ch));
+                text += QChar(char16_t(ch));
         }
+        return text;
     }
 
     // "-?digits[<point>digits]" of at most 24 characters: every locale with the usual digits,
@@ -361,6 +398,8 @@ private:
     bool m_plainDigits = true;
     QString m_decimalPoint;
     QString m_negativeSign;
+    // Both signs are one UTF-16 unit each.
+    bool m_unitSigns = true;
 };
 
 namespace {
@@ -401,10 +440,8 @@ SerialValues findSerialValues(const RuleEntries& entries)
         const auto [name, value] = splitNameValue(e);
         if (name.isNull())
             continue;
-        // Case folding keeps the length, so only names of a key's length can match it.
         for (size_t k = 0; k < values.size(); ++k)
-            if (!values[k] && name.size() == kSerialKeys[k].size() &&
-                name.compare(kSerialKeys[k], Qt::CaseInsensitive) == 0)
+            if (!values[k] && sameNoCase(name, kSerialKeys[k]))
                 values[k] = value;
     }
     return values;
@@ -471,15 +508,16 @@ bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
     item.RuleValues.RuleTitle = QList<QString>(count);
-    NoteText note;
+    int32_t* const ruleValues = item.RuleValues.RuleValue.data();
+    QString* const ruleTitles = item.RuleValues.RuleTitle.data();
+    NoteBuffer noteBuffer;
+    QString noteStorage;
     qsizetype j = 0;
     for (int64_t v = min; v <= max && j < count; v += step, ++j) {
-        item.RuleValues.RuleValue[j] = int32_t(v);
-        note.clear();
-        if (withNote)
-            numbers.appendNote(note, double(v) * mmMultiply);
-        item.RuleValues.RuleTitle[j] =
-            serialTitle(v + displayAdd, title, QStringView(note.constData(), note.size()));
+        ruleValues[j] = int32_t(v);
+        const QStringView note =
+            withNote ? numbers.note(double(v) * mmMultiply, noteBuffer, noteStorage) : QStringView();
+        ruleTitles[j] = serialTitle(v + displayAdd, title, note);
     }
     return true;
 }
@@ -525,11 +563,11 @@ ItemRuleParser::~ItemRuleParser() = default;
 bool ItemRuleParser::parse(TSettingItem& item, QString* error) const
 {
     const QStringView kind = QStringView(item.RuleType).trimmed();
-    if (kind.compare(u"ENUM", Qt::CaseInsensitive) == 0) {
+    if (sameNoCase(kind, u"ENUM")) {
         parseEnum(item);
         return true;
     }
-    if (kind.compare(u"SERIAL", Qt::CaseInsensitive) == 0)
+    if (sameNoCase(kind, u"SERIAL"))
         return parseSerial(item, *m_numbers, error);
     item.RuleValues = {};
     return true;

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{u"SERIAL", u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=-0.01", {1, 2},
                  {"1\t ( -0.01mm )", "2\t ( -0.02mm )"}, 0},
         RuleCase{u"SERIAL", u"min=$A,MAX=0xC,step=1,displayadd=-10", {10, 11, 12},
-                 {"0", "1", "2"}, 0}));
+                 {"0", "1", "2"}, 0},
+        RuleCase{u"\u017Ferial", u"Min=1,Max=2,\u017Ftep=1,DisplayAdd=0", {1, 2}, {"1", "2"}, 0}));
 
 // A SERIAL rule with too few entries is reported and parsed on; what it lacks then stops it.
 TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)
