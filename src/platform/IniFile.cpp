@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QHashFunctions>
 
+#include <cstring>
+
 namespace ps {
 
 namespace {
@@ -13,6 +15,26 @@ namespace {
 bool endsLine(QChar c)
 {
     return c.unicode() <= u'\r' && (c == u'\n' || c == u'\r');
+}
+
+// The first CR or LF from `pos` on, or the end of the text. Four units are tested at a time:
+// a word none of whose units is below CR + 1 holds no line end.
+qsizetype lineEnd(QStringView text, qsizetype pos)
+{
+    constexpr uint64_t kOnes = 0x0001000100010001u;
+    constexpr uint64_t kHighBits = 0x8000800080008000u;
+    const qsizetype n = text.size();
+    while (pos + 4 <= n) {
+        uint64_t word;
+        std::memcpy(&word, text.utf16() + pos, sizeof word);
+        // A unit below CR + 1 borrows from its top bit.
+        if (((word - kOnes * (u'\r' + 1)) & ~word & kHighBits) != 0)
+            break;
+        pos += 4;
+    }
+    while (pos < n && !endsLine(text[pos]))
+        ++pos;
+    return pos;
 }
 
 bool isBlank(QChar c)
@@ -192,9 +214,7 @@ void IniFile::parse()
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
-        qsizetype end = pos;
-        while (end < n && !endsLine(text[end]))
-            ++end;
+        const qsizetype end = lineEnd(text, pos);
         const QStringView line = trimBlanks(text.sliced(pos, end - pos));
         // CR LF, LF and a lone CR each end a line.
         pos = (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n') ? end + 2 : end + 1;

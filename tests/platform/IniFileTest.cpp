@@ -114,6 +114,32 @@ TEST(IniFile, KeysAreListedInTheOrderOfTheFile)
     EXPECT_TRUE(ini.section(u"Missing").keys().isEmpty());
 }
 
+// Lines are searched for their ends several characters at a time: lines of every length up to
+// beyond two such steps, with each kind of line end, tabs inside values and characters from the
+// top half of UTF-16.
+TEST(IniFile, FindsLineEndsAtAnyPosition)
+{
+    const QString ends[] = {u"\r\n"_qs, u"\n"_qs, u"\r"_qs};
+    const QString middle = u"\t\u9F8Dx"_qs;
+    QString text = u"[S]"_qs;
+    QList<std::pair<QString, QString>> entries;
+    for (int length = 0; length < 10; ++length) {
+        QString value;
+        for (int i = 0; i < length; ++i)
+            value += i == 0 ? u'a' : i == length - 1 ? u'z' : middle[i % middle.size()];
+        for (int e = 0; e < 3; ++e) {
+            const QString key = u"K%1_%2"_qs.arg(length).arg(e);
+            text += ends[e] + key + u'=' + value;
+            entries.append({key, value});
+        }
+    }
+    for (const QByteArray& bytes : {text.toUtf8(), test::utf16le(text)}) {
+        const IniFile ini = IniFile::fromBytes(bytes);
+        for (const auto& [key, value] : entries)
+            EXPECT_EQ(ini.value(u"S", key), value) << key.toStdString();
+    }
+}
+
 TEST(IniFile, CutsValuesTo2047Characters)
 {
     const QString longValue(3000, u'x');
