@@ -11,9 +11,9 @@
 #include "scheme/ProcessValues.h"
 #include "uSetItem.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -477,7 +477,7 @@ void TfrmSetItem::btnSetClick()
     int32_t replyLength = 0;
     char reply[kSetFrameCapacity] = {};
     if (DriverWriteAndRead(CurrentPrinter, *bytes, replyLength, reply, kSetFrameCapacity)) {
-        setChosenValueAndReport(position, item);
+        setChosenValueAndReport(item);
     } else {
         ShowHint(MessageTable.SetPrinterFail, MessageIcon::Error);
     }
@@ -487,7 +487,7 @@ void TfrmSetItem::btnSetClick()
 }
 
 // After a set: the value read back, and the success message or the group's own dialog.
-void TfrmSetItem::setChosenValueAndReport(int32_t position, const TSettingItem& item)
+void TfrmSetItem::setChosenValueAndReport(const TSettingItem& item)
 {
     m_bHasSetPrinter = true;
     const TTagSections& scheme = SchemeOptions->GlobalInfos();
@@ -507,7 +507,6 @@ void TfrmSetItem::setChosenValueAndReport(int32_t position, const TSettingItem& 
         close();
         return;
     }
-    Q_UNUSED(position);
     notAvailableYet(); // the group margin dialogs
 }
 

@@ -106,7 +106,7 @@ private:
     void growPanelTo(QWidget* panel, int minimum);
     void showPicturePage(const QString& stem, const QString& icon);
     void showWizardButtons();
-    void setChosenValueAndReport(int32_t position, const TSettingItem& item);
+    void setChosenValueAndReport(const TSettingItem& item);
     // The closing steps of Cancel and of the dialog's end: the change steps of the head and
     // cartridge functions are ended on the printer.
     void endChangeStep();
