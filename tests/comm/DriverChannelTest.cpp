@@ -63,7 +63,8 @@ TEST_F(DriverFixture, WritesTheSectionLayout)
     EXPECT_EQ(seen.mid(100, 28), QByteArray(28, '\0'));
     EXPECT_EQ(seen.mid(128, 10), command);
     EXPECT_EQ(seenSize, 4u);
-    EXPECT_EQ(spooler->requests, QStringList{u"Session\\1\\VTPRW_APP1"_qs});
+    EXPECT_EQ(spooler->requests, QStringList{QStringLiteral("Session\\%1\\VTPRW_APP1")
+                                             .arg(Platform::system().sessionId())});
     EXPECT_EQ(length, 12);
     EXPECT_EQ(QByteArray(buffer, 12), reply);
     EXPECT_EQ(GetLastError(), 0u);

@@ -113,7 +113,8 @@ TEST_F(UsbFixture, PortNamesMustSayUSBInCapitals)
     int32_t replyLength = 0;
     EXPECT_EQ(SendPrinterData(u"Lower"_qs, "abc", 3, replyLength, nullptr), 0);
     EXPECT_TRUE(devices->logs[kFile0].chunks.isEmpty());
-    EXPECT_EQ(spooler->requests, QStringList{u"Session\\1\\VTPRW_APP1"_qs});
+    EXPECT_EQ(spooler->requests, QStringList{QStringLiteral("Session\\%1\\VTPRW_APP1")
+                                             .arg(Platform::system().sessionId())});
     EXPECT_EQ(SendPrinterData(u"Dot"_qs, "abc", 3, replyLength, nullptr), 1);
     EXPECT_EQ(devices->logs[kFile0].chunks, QList<int32_t>({3}));
 }

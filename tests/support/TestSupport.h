@@ -5,6 +5,7 @@
 #include "platform/RecordingUiServices.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,7 +19,9 @@ public:
     explicit FixedLanguageSystem(uint16_t langId) : m_langId(langId) {}
     uint16_t defaultLanguageId() const override { return m_langId; }
     QString tempFolder() const override { return m_temp.path() + u'/'; }
-    uint32_t sessionId() const override { return 1; }
+    // The process's own: test programs run side by side, and the driver channel's shared
+    // section is named after the session.
+    uint32_t sessionId() const override { return uint32_t(QCoreApplication::applicationPid()); }
     bool mainViewExists() const override { return false; }
     std::shared_ptr<void> holdMainViewLock() override { return std::make_shared<int>(0); }
     bool debugMarkerExists() const override { return debugMarker; }
