@@ -2,7 +2,6 @@
 #include "app/MessageTable.h"
 #include "app/Startup.h"
 #include "platform/IniFile.h"
-#include "platform/IntText.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/sim/SelectPlatform.h"
@@ -81,17 +80,14 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-// Every run shows windows except the two silent modes and the program's own options.
+// Every run shows windows except the silent modes and the program's own options. The
+// application object that decides how arguments are read does not exist yet.
 bool runShowsWindows(int argc, char** argv)
 {
-    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (first.startsWith(u"--"))
-        return false;
-    if (argc > 2) {
-        const int page = ps::commandLineInt(QString::fromLocal8Bit(argv[2])) & 0xFF;
-        return page != 101 && page != 102;
-    }
-    return true;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return !arguments.value(0).startsWith(u"--") && ps::RunModeShowsWindows(arguments);
 }
 
 bool displayAvailable()

@@ -55,6 +55,17 @@ void RegisterWindowFactory(WindowFactory* factory)
     g_windowFactory = factory;
 }
 
+uint8_t RunModeOf(const QStringList& arguments)
+{
+    return arguments.size() >= 2 ? uint8_t(commandLineInt(arguments[1]) & 0xFF) : 100;
+}
+
+bool RunModeShowsWindows(const QStringList& arguments)
+{
+    const uint8_t mode = RunModeOf(arguments);
+    return mode != 101 && mode != 102;
+}
+
 WindowFactory* RegisteredWindowFactory()
 {
     return g_windowFactory;
@@ -76,9 +87,8 @@ int RunStartup(const QStringList& arguments)
 
     bool terminationRequested = false;
     if (!arguments.isEmpty()) {
-        // 4. The page doubles as the run mode; only its low 8 bits count.
-        if (arguments.size() >= 2)
-            CurrentPage = uint8_t(commandLineInt(arguments[1]) & 0xFF);
+        // 4. The page doubles as the run mode.
+        CurrentPage = RunModeOf(arguments);
         if (arguments.size() >= 3)
             CurrentItem = commandLineInt(arguments[2]);
         StartPage = CurrentPage;

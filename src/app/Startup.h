@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <cstdint>
 
 namespace ps {
 
@@ -15,5 +16,11 @@ enum ExitStatus : int {
 // Start-up and the run mode, from the printer name, page (run mode) and item index. The
 // message table and the platform are set up before. Returns the process's exit status.
 int RunStartup(const QStringList& arguments);
+
+// The page of a command line, which doubles as the run mode: only its low 8 bits count;
+// 100 without one.
+uint8_t RunModeOf(const QStringList& arguments);
+// Whether that run shows windows: every mode but the silent 101 and 102.
+bool RunModeShowsWindows(const QStringList& arguments);
 
 } // namespace ps

@@ -1,5 +1,6 @@
 #include "FormSupport.h"
 
+#include "app/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 
@@ -26,6 +27,13 @@ void SetButtonPicture(QAbstractButton* button, const QPixmap& picture)
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
     button->resize(picture.width() + 6, picture.height() + 6);
+}
+
+void ShowNotAvailableYet()
+{
+    Platform::ui().messageBox(
+        QStringLiteral("This function is not available in this version of the program."),
+        MessageTable.HintTitle, MessageIcon::Information);
 }
 
 void SettlingPause()

@@ -22,6 +22,9 @@ void SetButtonPicture(QAbstractButton* button, const QPixmap& picture);
 // 10 ms sleep.
 void SettlingPause();
 
+// Said by the buttons whose dialogs and actions this version does not have yet.
+void ShowNotAvailableYet();
+
 // The item's icon marks an ink-jet maintenance function.
 inline bool IsInkIcon(const QString& icon)
 {

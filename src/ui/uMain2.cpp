@@ -93,8 +93,8 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
     connect(btnMode, &QToolButton::clicked, this, &TfrmMainView2::btnModeClick);
     lblMode = boldLabel(grp2);
 
-    auto* bottom = new QWidget(this);
-    bottom->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom = new QWidget(this);
+    QWidget* bottom = pnlBottom;
     auto* strip = new QHBoxLayout(bottom);
     strip->setContentsMargins(8, 4, 8, 8);
     lblVersion = new QLabel(QStringLiteral("Version:1.0.0.0"), bottom);
@@ -205,13 +205,8 @@ uint8_t TfrmMainView2::NextPage(uint8_t page)
     }
 }
 
-bool TfrmMainView2::readPageValues()
+bool TfrmMainView2::readPageValues(const QString& port)
 {
-    QString port;
-    bool online = false;
-    GetPrinterPort(CurrentPrinter, port, online);
-    if (!online || !port.contains(u"USB"))
-        return false;
     m_readingValues = true;
     Platform::ui().showWaiting(CurrentPrinter);
     const int32_t usbPrinter = GetUSBPortIndex(port);
@@ -231,7 +226,11 @@ void TfrmMainView2::BuildItemButtons(bool firstBuild)
     const uint8_t page = CurrentPage;
     TSettingItem second;
     const bool inkPage = SchemeOptions->GetItem(page, 1, second) && IsInkIcon(second.Icon);
-    const bool valuesRead = !inkPage && readPageValues();
+    QString port;
+    bool online = false;
+    GetPrinterPort(CurrentPrinter, port, online);
+    const bool usbPrinter = port.contains(u"USB");
+    const bool valuesRead = !inkPage && online && usbPrinter && readPageValues(port);
 
     layoutPageButton();
     const int32_t count = SchemeOptions->GetItemLength(page);
@@ -254,14 +253,9 @@ void TfrmMainView2::BuildItemButtons(bool firstBuild)
     setFixedSize(kWindowWidth, windowHeight);
 
     if (firstBuild && !SchemeOptions->GlobalInfos().AffirmReadDisable && !valuesRead &&
-        !inkPage) {
-        QString port;
-        bool online = false;
-        GetPrinterPort(CurrentPrinter, port, online);
-        if (port.contains(u"USB"))
-            Platform::ui().messageBox(MessageTable.ReadTimeout, MessageTable.HintTitle,
-                                      MessageIcon::Warning);
-    }
+        usbPrinter && !inkPage)
+        Platform::ui().messageBox(MessageTable.ReadTimeout, MessageTable.HintTitle,
+                                  MessageIcon::Warning);
 }
 
 void TfrmMainView2::layoutPageButton()
@@ -341,8 +335,8 @@ void TfrmMainView2::layoutFrame()
     const int left = grp2->x();
     grp2->setGeometry(left, grp1->height() - 7 - grp2->height(),
                       std::max(0, grp1->width() - left - m_grp2Right), grp2->height());
-    if (QWidget* bottom = findChild<QWidget*>(QStringLiteral("pnlBottom")))
-        bottom->setGeometry(0, topHeight, width(), kBottomStrip);
+    if (pnlBottom)
+        pnlBottom->setGeometry(0, topHeight, width(), kBottomStrip);
 }
 
 void TfrmMainView2::resizeEvent(QResizeEvent* event)
@@ -363,9 +357,7 @@ void TfrmMainView2::btnClick(int slot)
         openItemDialog();
         BuildItemButtons(false);
     } else {
-        Platform::ui().messageBox(
-            u"This function is not available in this version of the program."_qs,
-            MessageTable.HintTitle, MessageIcon::Information);
+        ShowNotAvailableYet();
     }
     show();
 }

@@ -41,6 +41,7 @@ public:
     QGroupBox* grp2;
     QToolButton* btnMode;
     QLabel* lblMode;
+    QWidget* pnlBottom = nullptr; // the strip below the panel
     QLabel* lblVersion;
     QLabel* lblPrinter;
     QLabel* lblPort;
@@ -79,7 +80,8 @@ protected:
 private:
     void FormCreate();
     void LoadLocalScheme();
-    bool readPageValues();
+    // Reads the page's values from the USB printer on that port, with the waiting window.
+    bool readPageValues(const QString& port);
     void layoutPageButton();
     void layoutSlot(int i, bool valuesRead, uint8_t page);
     void layoutFrame();

@@ -543,8 +543,7 @@ void TfrmSetItem::lblWebClick()
 
 void TfrmSetItem::notAvailableYet()
 {
-    ShowHint(u"This function is not available in this version of the program."_qs,
-             MessageIcon::Information);
+    ShowNotAvailableYet();
 }
 
 } // namespace ps
