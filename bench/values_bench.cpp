@@ -4,7 +4,7 @@
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
-#include "platform/sim/SimSite.h"
+#include "sim/SimSite.h"
 #include "scheme/ProcessValues.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "app/Startup.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
-#include "platform/sim/SelectPlatform.h"
+#include "sim/SelectPlatform.h"
 #include "scheme/SchemeOptions2.h"
 #include "ui/QtUiServices.h"
 #include "ui/UiWindowFactory.h"

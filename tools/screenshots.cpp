@@ -4,10 +4,10 @@
 // running the message loop. Message boxes go to the dialog log or standard error.
 //
 //   screenshots OUTPUT_FOLDER PRINTER [PAGE]
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "app/Startup.h"
 #include "platform/Platform.h"
-#include "platform/sim/SelectPlatform.h"
+#include "sim/SelectPlatform.h"
 #include "scheme/ProcessValues.h"
 #include "ui/ItemDialogChoice.h"
 #include "ui/QtUiServices.h"

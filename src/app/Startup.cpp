@@ -1,6 +1,6 @@
 #include "Startup.h"
 
-#include "MessageTable.h"
+#include "messages/MessageTable.h"
 #include "WindowFactory.h"
 #include "comm/SpoolerQueries.h"
 #include "platform/IniFile.h"

@@ -9,11 +9,6 @@
 
 namespace ps {
 
-QString DriverSection::name(uint32_t sessionId)
-{
-    return QStringLiteral("Session\\%1\\VTPRW_APP1").arg(sessionId);
-}
-
 bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t& replyLength,
                         char* reply, int32_t replyCapacity)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DriverSection.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -10,20 +12,7 @@ namespace ps {
 // The driver data channel: the command goes into a named shared section, and a printer-data
 // request whose value name is that section's name makes the printer's driver exchange it
 // with the printer and put the reply back.
-namespace DriverSection {
-inline constexpr uint32_t kSize = 65536;
-inline constexpr uint32_t kSectionSizeOffset = 0;
-inline constexpr uint32_t kWriteLengthOffset = 4;
-inline constexpr uint32_t kReadLengthOffset = 8;
-inline constexpr uint32_t kPrinterNameOffset = 64;
-inline constexpr uint32_t kPrinterNameBytes = 64;
-inline constexpr uint32_t kDataOffset = 128;
-inline constexpr uint32_t kDataCapacity = kSize - kDataOffset;
-
-// "Session\<id>\VTPRW_APP1".
-QString name(uint32_t sessionId);
-} // namespace DriverSection
-
+//
 // Sends the command through the printer's driver. On entry replyLength is the count wanted
 // (0: none); on return the count received, cut to the reply buffer's capacity. True when the
 // spooler call succeeded and the driver reported success.

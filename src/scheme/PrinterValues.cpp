@@ -2,7 +2,7 @@
 // one-item read through the driver channel, the page read and the current-values file.
 #include "ProcessValues.h"
 #include "SchemeOptions2.h"
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "comm/CommandFrames.h"
 #include "comm/DriverChannel.h"
 #include "comm/PortLists.h"

@@ -1,7 +1,7 @@
 #include "SchemeOptions2.h"
 
 #include "ItemRules.h"
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "comm/CommandFrames.h"
 #include "platform/IniFile.h"
 

@@ -1,6 +1,6 @@
 #include "FormSupport.h"
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 

@@ -1,7 +1,7 @@
 #include "QtUiServices.h"
 
 #include "uWaiting.h"
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 
 #include <QApplication>
 #include <QLabel>

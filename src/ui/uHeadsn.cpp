@@ -1,6 +1,6 @@
 #include "uHeadsn.h"
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "platform/Platform.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "FormSupport.h"
 #include "ItemDialogChoice.h"
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "comm/DriverChannel.h"
 #include "comm/PortLists.h"
 #include "comm/SpoolerQueries.h"

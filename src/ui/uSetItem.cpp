@@ -2,7 +2,7 @@
 
 #include "FormSupport.h"
 #include "TWebLabel.h"
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "comm/CommandFrames.h"
 #include "comm/DriverChannel.h"
 #include "comm/SpoolerQueries.h"

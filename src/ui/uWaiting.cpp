@@ -1,6 +1,6 @@
 #include "uWaiting.h"
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 
 #include <QCloseEvent>
 #include <QLabel>

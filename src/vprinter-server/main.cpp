@@ -3,7 +3,7 @@
 #include "VPrinterServer.h"
 
 #include "platform/Platform.h"
-#include "platform/sim/SiteConfig.h"
+#include "sim/SiteConfig.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/sim/SimSite.h"
+#include "sim/SimSite.h"
 #include "scheme/ProcessValues.h"
 #include "support/TestSupport.h"
 

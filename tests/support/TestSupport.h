@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
 

@@ -1,4 +1,4 @@
-#include "app/MessageTable.h"
+#include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
 #include "support/TestSupport.h"

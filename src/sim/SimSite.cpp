@@ -1,6 +1,6 @@
 #include "SimSite.h"
 
-#include "comm/DriverChannel.h"
+#include "platform/DriverSection.h"
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
