@@ -1,17 +1,18 @@
-// Moving values between the printer and the scheme model: the USB worker's exchanges, the
-// one-item read through the driver channel, the page read and the current-values file.
+// The scheme model's names for moving values between the printer and the model: each reads the
+// process values (printer, page, item, paths) once and hands the work to the functions that
+// take their inputs (page reads, item reads, the values file, the USB exchange).
+#include "ItemValue.h"
+#include "PageValues.h"
 #include "ProcessValues.h"
 #include "SchemeOptions2.h"
-#include "messages/MessageTable.h"
+#include "ValuesFile.h"
 #include "comm/CommandFrames.h"
-#include "comm/DriverChannel.h"
 #include "comm/PortLists.h"
 #include "comm/SpoolerQueries.h"
-#include "comm/ThreadRWPrinter.h"
+#include "comm/UsbExchange.h"
+#include "messages/MessageTable.h"
 #include "platform/Platform.h"
-#include "platform/ProfileWriter.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QLocale>
 
@@ -54,36 +55,41 @@ QString localDateTimeText()
 
 } // namespace
 
+UsbExchangeRequest TSchemeOptions2::usbRequest(int32_t usbPrinter, const QString& command,
+                                               bool read, bool resetFirst, int32_t extraTimeout)
+{
+    UsbExchangeRequest request;
+    request.usbPrinter = usbPrinter;
+    request.commandHex = command;
+    request.read = read;
+    request.timeoutMs = m_Sections.AffirmReadDisable ? 1500 : m_Sections.TimeOutPage + extraTimeout;
+    request.resetFirst = resetFirst;
+    request.sleepBeforeReadMs = m_Sections.SleepBeforeRead;
+    request.record.stateFile = PrinterStateFilePath();
+    request.record.readCount = &ReadCount;
+    request.record.lastOutcome = &LastReadOk;
+    request.record.readOnLastFail = m_Sections.ReadOnLastFail;
+    request.record.disableReadConfirmation = [this] { SetAffirmReadDisableStatus(true); };
+    return request;
+}
+
 bool TSchemeOptions2::DoWriteAndReadPrinter(int32_t usbPrinter, const QString& command,
                                             char* reply, int32_t replySize, int32_t& readLength,
                                             bool read, bool resetFirst, int32_t extraTimeout,
                                             bool findHead)
 {
-    const int32_t timeout =
-        m_Sections.AffirmReadDisable ? 1500 : m_Sections.TimeOutPage + extraTimeout;
-    RWPrinterRecord record;
-    record.stateFile = PrinterStateFilePath();
-    record.readCount = &ReadCount;
-    record.lastOutcome = &LastReadOk;
-    record.readOnLastFail = m_Sections.ReadOnLastFail;
-    record.disableReadConfirmation = [this] { SetAffirmReadDisableStatus(true); };
-
-    TRWPrinter worker(std::move(record));
-    worker.SetParameters(usbPrinter, command, read, timeout, 0, resetFirst,
-                         m_Sections.SleepBeforeRead, uint32_t(qMax(0, readLength)));
-    worker.start();
-    // Windows messages are handled while the worker runs; the wait ends as soon as it has.
-    do {
-        Platform::ui().processMessages();
-    } while (!worker.wait(QDeadlineTimer(50)));
-
-    const bool result = worker.Result();
-    if (read && result && readLength > 0 && reply) {
-        // Too much data, or no frame head when one is asked for: nothing usable came back.
-        int32_t count = 0;
-        readLength = worker.GetData(reply, replySize, findHead, count) ? count : 0;
+    UsbExchangeRequest request = usbRequest(usbPrinter, command, read, resetFirst, extraTimeout);
+    request.readLength = readLength;
+    request.replyCapacity = reply ? replySize + 1 : 0;
+    request.fromFrameHead = findHead;
+    const Result<QByteArray> received = ExchangeOverUsb(std::move(request));
+    if (!received)
+        return false;
+    if (read && readLength > 0 && reply) {
+        std::copy(received->cbegin(), received->cend(), reply);
+        readLength = int32_t(received->size());
     }
-    return result;
+    return true;
 }
 
 bool TSchemeOptions2::DoWriteAndReadPrinter(const QString& printer, const QString& command,
@@ -121,81 +127,45 @@ bool TSchemeOptions2::GetItemValueFromPrinter(int32_t& iPrinterItemValue)
 {
     TSettingItem item;
     GetItem(CurrentPage, CurrentItem, item);
-    const QString command = m_Sections.InstructionGetValueClass + QStringLiteral(" 01 ") +
-                            item.GetInstruction + u' ' + m_Sections.InstructionTail;
-    const auto bytes = HexStrToBytesFixedStride(command);
-    if (!bytes)
-        return false; // a pair that is not hex: the read is abandoned
-    constexpr int32_t kReplyLength = 64;
-    char reply[kReplyLength] = {};
-    int32_t readLength = kReplyLength;
-    if (!DriverWriteAndRead(CurrentPrinter, *bytes, readLength, reply, kReplyLength))
+    const auto value = ReadItemValue(CurrentPrinter, m_Sections, item);
+    if (!value)
         return false;
-    // The reply is read at fixed places: the length byte at 7, the value from 8.
-    const int length = uint8_t(reply[7]);
-    if (const auto value =
-            DecodeValueBytes(QByteArrayView(reply + 8, kReplyLength - 8), length, item.nParameterByte))
-        iPrinterItemValue = *value;
+    if (*value)
+        iPrinterItemValue = **value;
     return true;
 }
 
 bool TSchemeOptions2::GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page)
 {
-    const ArrSettingItems* items = listOfPage(page);
-    if (!items || items->empty())
+    ArrSettingItems* items = listOfPage(page);
+    if (!items)
         return false;
-    QStringList codes;
-    for (const TSettingItem& item : *items)
-        codes.append(item.GetInstruction);
-    const QString command = BuildGetValuesRequest(m_Sections.InstructionGetValueClass, codes,
-                                                  m_Sections.InstructionTail);
-    constexpr int32_t kReadLength = 4096;
-    QByteArray reply(kReadLength, '\0');
-    int32_t readLength = kReadLength;
-    if (!DoWriteAndReadPrinter(usbPrinter, command, reply.data(), kReadLength - 1, readLength, true,
-                               false, int32_t(m_Sections.WriteReadDelay), true))
+    const auto values = ReadPageValues(m_Sections, *items, [&](const QString& command) {
+        constexpr int32_t kReadLength = 4096;
+        UsbExchangeRequest request = usbRequest(usbPrinter, command, true, false,
+                                                int32_t(m_Sections.WriteReadDelay));
+        request.readLength = kReadLength;
+        request.replyCapacity = kReadLength;
+        request.fromFrameHead = true;
+        return ExchangeOverUsb(std::move(request));
+    });
+    if (!values)
         return false;
-    const QByteArrayView received(reply.constData(), qBound(0, readLength, kReadLength));
-    const int32_t at = ps::FindMem(m_Sections.ReturnPrefix, received);
-    if (at < 0)
-        return false;
-    const QByteArrayView fromPrefix = received.sliced(at);
-    SetAllCurrentValues_ForPage(fromPrefix.data(), int32_t(fromPrefix.size()), page);
+    storeValues(*items, *values);
     return true;
 }
 
 void TSchemeOptions2::SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page)
 {
     ArrSettingItems* items = listOfPage(page);
-    if (!items || count <= 6)
-        return;
-    auto byteAt = [&](int32_t i) { return i >= 0 && i < count ? uint8_t(bytes[i]) : uint8_t(0); };
-    const int entries = byteAt(5);
-    int32_t pos = 6;
-    // Item code -> value; the first entry of a code counts.
-    QHash<uint8_t, int32_t> values;
-    for (int i = 0; i <= entries; ++i) {
-        const uint8_t code = byteAt(pos);
-        const int length = byteAt(pos + 1);
-        if (length < 1 || length > 3)
-            break;
-        // Bytes beyond the reply read as zero, as in the zeroed reply buffer.
-        const char valueBytes[3] = {char(byteAt(pos + 2)), char(byteAt(pos + 3)),
-                                    char(byteAt(pos + 4))};
-        const uint32_t width =
-            size_t(i) < items->size() ? (*items)[size_t(i)].nParameterByte : 0;
-        if (!values.contains(code))
-            values.insert(code, *DecodeValueBytes(QByteArrayView(valueBytes, 3), length, width));
-        pos += 2 + length;
-        if (pos >= count - 5)
-            break;
-    }
-    // An entry is named by its code in two hex digits, so only such instructions can match.
-    for (TSettingItem& item : *items) {
-        bool ok = false;
-        const uint code = item.GetInstruction.size() == 2 ? item.GetInstruction.toUInt(&ok, 16) : 0;
-        item.ValueCurrent = ok ? values.value(uint8_t(code), kValueNotRead) : kValueNotRead;
-    }
+    if (items && count > 6)
+        storeValues(*items, ParsePageReply(QByteArrayView(bytes, count), *items));
+}
+
+void TSchemeOptions2::storeValues(ArrSettingItems& items, const std::vector<int32_t>& values)
+{
+    for (size_t i = 0; i < items.size() && i < values.size(); ++i)
+        items[i].ValueCurrent = values[i];
 }
 
 void TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
@@ -206,24 +176,20 @@ void TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
     if (number < 0 || !GetPrinterValues_ForPage(number, page))
         return;
 
-    QString text = QStringLiteral("[CurrentValues]\r\nTime = ") + localDateTimeText() +
-                   QStringLiteral("\r\n");
+    std::vector<std::optional<QString>> titles;
     const int32_t count = GetItemLength(page);
     for (int32_t i = 0; i < count; ++i) {
         TSettingItem item;
         GetItem(page, i, item);
-        text += QString::number(i) + QStringLiteral(" = ");
-        if (item.ValueCurrent != kValueNotRead) {
-            QString title;
-            GetTitleFromValue(page, i, title, item.ValueCurrent);
-            const qsizetype cut = title.indexOf(QStringLiteral(" ("));
-            if (cut >= 0)
-                title.truncate(cut + 1);
-            text += MessageTable.CurrentValue + title;
+        if (item.ValueCurrent == kValueNotRead) {
+            titles.emplace_back();
+            continue;
         }
-        text += QStringLiteral("\r\n");
+        QString title;
+        GetTitleFromValue(page, i, title, item.ValueCurrent);
+        titles.emplace_back(title);
     }
-    ReplaceFileContents(path, text.toUtf8());
+    (void)WriteCurrentValuesFile(path, localDateTimeText(), titles);
 }
 
 } // namespace ps

@@ -2,6 +2,7 @@
 
 #include "SettingItem.h"
 #include "TagSections.h"
+#include "comm/UsbExchange.h"
 
 #include <QString>
 #include <array>
@@ -79,6 +80,10 @@ public:
     int32_t FindMem(QByteArrayView pSub, QByteArrayView pMem) const;
 
 private:
+    // An exchange with this scheme's time-outs, recorded in the printer state file.
+    UsbExchangeRequest usbRequest(int32_t usbPrinter, const QString& command, bool read,
+                                  bool resetFirst, int32_t extraTimeout);
+    static void storeValues(ArrSettingItems& items, const std::vector<int32_t>& values);
     const ArrSettingItems* listOfPage(uint8_t page) const;
     ArrSettingItems* listOfPage(uint8_t page);
 

@@ -1,0 +1,35 @@
+#include "UsbExchange.h"
+
+#include "platform/Platform.h"
+
+#include <QDeadlineTimer>
+
+namespace ps {
+
+Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
+{
+    TRWPrinter worker(std::move(request.record));
+    worker.SetParameters(request.usbPrinter, request.commandHex, request.read, request.timeoutMs,
+                         0, request.resetFirst, request.sleepBeforeReadMs,
+                         uint32_t(qMax(0, request.readLength)));
+    worker.start();
+    // Window messages are handled while the worker runs; the wait ends as soon as it has.
+    do {
+        Platform::ui().processMessages();
+    } while (!worker.wait(QDeadlineTimer(50)));
+
+    if (!worker.Result())
+        return fail(QStringLiteral("the USB exchange with printer %1 failed").arg(request.usbPrinter));
+    QByteArray reply;
+    if (request.read && request.readLength > 0 && request.replyCapacity > 0) {
+        reply.resize(request.replyCapacity);
+        int32_t count = 0;
+        // Too much data, or no frame head when one is asked for: nothing usable came back.
+        if (!worker.GetData(reply.data(), request.replyCapacity - 1, request.fromFrameHead, count))
+            count = 0;
+        reply.truncate(count);
+    }
+    return reply;
+}
+
+} // namespace ps

@@ -1,0 +1,31 @@
+#include "ValuesFile.h"
+
+#include "messages/MessageTable.h"
+#include "platform/ProfileWriter.h"
+
+namespace ps {
+
+QByteArray CurrentValuesText(const QString& timeText,
+                             const std::vector<std::optional<QString>>& titles)
+{
+    QString text = QStringLiteral("[CurrentValues]\r\nTime = ") + timeText + QStringLiteral("\r\n");
+    for (size_t i = 0; i < titles.size(); ++i) {
+        text += QString::number(i) + QStringLiteral(" = ");
+        if (const auto& title = titles[i]) {
+            const qsizetype cut = title->indexOf(QStringLiteral(" ("));
+            text += MessageTable.CurrentValue + (cut >= 0 ? title->left(cut + 1) : *title);
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+Status WriteCurrentValuesFile(const QString& path, const QString& timeText,
+                              const std::vector<std::optional<QString>>& titles)
+{
+    if (!ReplaceFileContents(path, CurrentValuesText(timeText, titles)))
+        return fail(QStringLiteral("the current-values file cannot be written: %1").arg(path));
+    return {};
+}
+
+} // namespace ps
