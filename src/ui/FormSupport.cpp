@@ -1,8 +1,10 @@
 #include "FormSupport.h"
 
+#include "comm/HexCommand.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
+#include "scheme/ProcessValues.h"
 
 #include <QAbstractButton>
 
@@ -45,6 +47,19 @@ void SettlingPause()
         ui.processMessages();
         clock.sleepMs(10);
     }
+}
+
+} // namespace ps
+
+namespace ps {
+
+bool SendHexCommand(const QString& hexText)
+{
+    if (SendHexCommandToPrinter(CurrentPrinter, hexText))
+        return true;
+    Platform::ui().messageBox(MessageTable.SetPrinterFail, MessageTable.HintTitle,
+                              MessageIcon::Warning);
+    return false;
 }
 
 } // namespace ps

@@ -25,6 +25,10 @@ void SettlingPause();
 // Said by the buttons whose dialogs and actions this version does not have yet.
 void ShowNotAvailableYet();
 
+// Sends a short hex command through the current printer's driver, without a reply; a failure
+// is shown to the user.
+bool SendHexCommand(const QString& hexText);
+
 // The item's icon marks an ink-jet maintenance function.
 inline bool IsInkIcon(const QString& icon)
 {

@@ -3,11 +3,10 @@
 #include "FormSupport.h"
 #include "TWebLabel.h"
 #include "messages/MessageTable.h"
-#include "comm/CommandFrames.h"
-#include "comm/DriverChannel.h"
 #include "comm/SpoolerQueries.h"
 #include "comm/USBPrinterPort.h"
 #include "platform/Platform.h"
+#include "scheme/ItemValue.h"
 #include "scheme/ProcessValues.h"
 
 #include <QButtonGroup>
@@ -65,33 +64,6 @@ void ShowHint(const QString& text, MessageIcon icon)
 }
 
 } // namespace
-
-int32_t HexStringToBuffer(const QString& hexText, char* buffer, int32_t capacity)
-{
-    QString text = hexText;
-    text.remove(u' ');
-    const int32_t count = int32_t(text.size() / 2);
-    if (capacity < count)
-        return -count;
-    const QByteArray bytes = HexStrToAnsi(text);
-    if (bytes.size() != count)
-        return kHexTextNotHex;
-    std::copy(bytes.cbegin(), bytes.cend(), buffer);
-    return count;
-}
-
-bool SendHexCommand(const QString& hexText)
-{
-    constexpr int32_t kCapacity = 65;
-    char buffer[kCapacity] = {};
-    const int32_t count = HexStringToBuffer(hexText, buffer, kCapacity);
-    int32_t replyLength = 0;
-    const bool sent = count >= 0 && DriverWriteAndRead(CurrentPrinter, QByteArrayView(buffer, count),
-                                                       replyLength, buffer, kCapacity);
-    if (!sent)
-        ShowHint(MessageTable.SetPrinterFail, MessageIcon::Warning);
-    return sent;
-}
 
 TfrmSetItem::TfrmSetItem(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -459,13 +431,8 @@ void TfrmSetItem::btnSetClick()
     const int32_t value = multi ? m_iValueIndex : item.RuleValues.RuleValue[position];
 
     const TTagSections& scheme = SchemeOptions->GlobalInfos();
-    const QString frame = BuildSetCommand(
-        scheme.EnterInstruction,
-        {BuildSetFrame(item.SetInstruction.trimmed(), value, item.nParameterByte,
-                       scheme.InstructionTail)},
-        scheme.SaveInstruction);
-    const auto bytes = HexStrToBytesFixedStride(frame);
-    if (!bytes || bytes->size() > kSetFrameCapacity) {
+    const Result<QByteArray> command = BuildSetItemCommand(scheme, item, value);
+    if (!command) {
         // A frame that is not hex, or longer than a set frame can be, is never sent.
         ShowHint(MessageTable.SetPrinterFail, MessageIcon::Error);
         return;
@@ -474,29 +441,23 @@ void TfrmSetItem::btnSetClick()
     for (QWidget* control : {static_cast<QWidget*>(pnlTop), static_cast<QWidget*>(btnSet),
                              static_cast<QWidget*>(btnCancel), static_cast<QWidget*>(btnDefault)})
         control->setEnabled(false);
-    int32_t replyLength = 0;
-    char reply[kSetFrameCapacity] = {};
-    if (DriverWriteAndRead(CurrentPrinter, *bytes, replyLength, reply, kSetFrameCapacity)) {
-        setChosenValueAndReport(item);
-    } else {
+    const SetItemOutcome outcome = SetItemValueWithReadBack(CurrentPrinter, scheme, item, *command);
+    if (outcome.sent())
+        reportSetOutcome(item, outcome);
+    else
         ShowHint(MessageTable.SetPrinterFail, MessageIcon::Error);
-    }
     pnlTop->setEnabled(true);
     btnCancel->setEnabled(true);
     btnDefault->setEnabled(true);
 }
 
 // After a set: the value read back, and the success message or the group's own dialog.
-void TfrmSetItem::setChosenValueAndReport(const TSettingItem& item)
+void TfrmSetItem::reportSetOutcome(const TSettingItem& item, const SetItemOutcome& outcome)
 {
     m_bHasSetPrinter = true;
-    const TTagSections& scheme = SchemeOptions->GlobalInfos();
-    Platform::clock().sleepMs(scheme.SleepBeforeRead);
-    int32_t readBack = m_iPrinterItemValue;
-    const bool readOk = SchemeOptions->GetItemValueFromPrinter(readBack);
-    if (readOk)
-        m_iPrinterItemValue = readBack;
-    if (!readOk && !scheme.AffirmReadDisable) {
+    if (outcome.readBack)
+        m_iPrinterItemValue = *outcome.readBack;
+    if (outcome.kind == SetItemOutcome::ReadBackFailed) {
         ShowHint(MessageTable.SetPrinterTimeout, MessageIcon::Error);
         return;
     }

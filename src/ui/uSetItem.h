@@ -18,19 +18,11 @@ class QScrollArea;
 namespace ps {
 
 class TUSBPrinterPort;
+struct SetItemOutcome;
 class TWebLabel;
 
 // Nothing chosen.
 inline constexpr int32_t kNoValueChosen = INT32_MIN;
-
-// Converts hex text (blanks anywhere) into at most `capacity` bytes. The number of bytes, or
-// minus that number when they do not fit (nothing is written), or kHexTextNotHex when a pair
-// is not hexadecimal.
-inline constexpr int32_t kHexTextNotHex = INT32_MIN;
-int32_t HexStringToBuffer(const QString& hexText, char* buffer, int32_t capacity);
-// Sends a short hex command through the printer's driver, without a reply; a failure is
-// shown to the user.
-bool SendHexCommand(const QString& hexText);
 
 // The dialog for one settings item of the current page: radio buttons (show mode 0) or a
 // list (show mode 1) of the item's values, read from and set on the printer; or the picture
@@ -38,9 +30,6 @@ bool SendHexCommand(const QString& hexText);
 class TfrmSetItem : public QDialog {
     Q_OBJECT
 public:
-    // A set frame longer than this is refused without sending anything.
-    static constexpr int32_t kSetFrameCapacity = 256;
-
     explicit TfrmSetItem(QWidget* owner = nullptr);
     ~TfrmSetItem() override;
 
@@ -106,7 +95,7 @@ private:
     void growPanelTo(QWidget* panel, int minimum);
     void showPicturePage(const QString& stem, const QString& icon);
     void showWizardButtons();
-    void setChosenValueAndReport(const TSettingItem& item);
+    void reportSetOutcome(const TSettingItem& item, const SetItemOutcome& outcome);
     // The closing steps of Cancel and of the dialog's end: the change steps of the head and
     // cartridge functions are ended on the printer.
     void endChangeStep();

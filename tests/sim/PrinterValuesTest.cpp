@@ -1,6 +1,7 @@
 #include "SimFixture.h"
 #include "comm/CommandFrames.h"
 #include "platform/IniFile.h"
+#include "scheme/ItemValue.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -141,6 +142,27 @@ TEST_F(PrinterValuesTest, WriteAndReadHandsBackTheReply)
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.PrinterNotFound);
     EXPECT_EQ(platform.ui().boxes[0].caption, MessageTable.HintTitle);
+}
+
+TEST_F(PrinterValuesTest, SettingAValueSendsItAndReadsItBack)
+{
+    TSettingItem quality;
+    SchemeOptions->GetItem(100, 0, quality);
+    const TTagSections& scheme = SchemeOptions->GlobalInfos();
+    const auto command = BuildSetItemCommand(scheme, quality, 0);
+    ASSERT_TRUE(command) << command.error().text.toStdString();
+
+    const SetItemOutcome set = SetItemValueWithReadBack(u"Test"_qs, scheme, quality, *command);
+    EXPECT_EQ(set.kind, SetItemOutcome::Confirmed);
+    EXPECT_EQ(set.readBack, std::optional<int32_t>(0));
+    const auto again = ReadItemValue(u"Test"_qs, scheme, quality);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, std::optional<int32_t>(0));
+
+    // A printer the spooler does not know takes nothing.
+    const SetItemOutcome lost = SetItemValueWithReadBack(u"Nobody"_qs, scheme, quality, *command);
+    EXPECT_EQ(lost.kind, SetItemOutcome::SendFailed);
+    EXPECT_FALSE(lost.readBack);
 }
 
 class SlowPrinterTest : public PrinterValuesTest {

@@ -1,4 +1,6 @@
 #include "UiFixture.h"
+#include "comm/HexCommand.h"
+#include "scheme/ItemValue.h"
 #include "ui/TWebLabel.h"
 #include "ui/uSetItem.h"
 
@@ -283,7 +285,7 @@ TEST_F(NoWebAddressTest, TheWebLabelStaysHidden)
 TestScheme withLongSetInstruction()
 {
     TestScheme scheme = itemScheme();
-    scheme.setInstructionHead = QByteArray("AA ").repeated(TfrmSetItem::kSetFrameCapacity) + "05";
+    scheme.setInstructionHead = QByteArray("AA ").repeated(kSetFrameCapacity) + "05";
     return scheme;
 }
 
