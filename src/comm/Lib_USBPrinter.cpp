@@ -38,34 +38,40 @@ bool TUSBPrinter::OpenUSBPrinter(const QString& PrinterSN)
     return index >= 0 && OpenUSBPort(index);
 }
 
-int32_t TUSBPrinter::WriteData(const QString& PrinterSN, const char* pBuf, int32_t nBuf)
+Result<int32_t> TUSBPrinter::WriteData(const QString& PrinterSN, const char* pBuf, int32_t nBuf)
 {
     const int32_t index = serialIndex(PrinterSN);
-    return index < 0 ? -1 : WriteData(index, pBuf, nBuf);
+    if (index < 0)
+        return -1;
+    return WriteData(index, pBuf, nBuf);
 }
 
-void TUSBPrinter::WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax)
+Status TUSBPrinter::WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax)
 {
     if (nPort < 0)
-        return;
+        return {};
     int32_t count = nBufMax;
-    WriteAndRead(nPort, pBuf, nBuf, pBuf, count);
-    nBuf = count;
+    Status done = WriteAndRead(nPort, pBuf, nBuf, pBuf, count);
+    if (done)
+        nBuf = count;
+    return done;
 }
 
-void TUSBPrinter::WriteAndRead(int32_t nPort, const char* pWriteBuf, int32_t nWriteBuf,
-                               char* pReadBuf, int32_t& nReadBuf)
+Status TUSBPrinter::WriteAndRead(int32_t nPort, const char* pWriteBuf, int32_t nWriteBuf,
+                                 char* pReadBuf, int32_t& nReadBuf)
 {
     if (nPort < 0)
-        return;
-    openOrThrow(nPort);
-    const int32_t written = Write(pWriteBuf, nWriteBuf);
+        return {};
+    if (Status open = openForOperation(nPort); !open)
+        return open;
+    const int32_t written = writeOpened(pWriteBuf, nWriteBuf);
     if (written < 0 || written != nWriteBuf) {
         CloseUSBPort();
-        throw PrinterError(QStringLiteral("数据写入失败：%1").arg(written));
+        return fail(QStringLiteral("数据写入失败：%1").arg(written));
     }
-    Read(pReadBuf, nReadBuf);
+    readOpened(pReadBuf, nReadBuf);
     CloseUSBPort();
+    return {};
 }
 
 bool TUSBPrinter::GetPrinterCurrentStatus(int32_t nPort, char* pbuf, int32_t& buf_size) const
@@ -99,14 +105,11 @@ int32_t SendPrinterData(const QString& printer, const char* data, int32_t length
         if (usb.OpenUSBPort(port)) {
             int32_t result = 0;
             if (data && length > 0) {
-                const int32_t written = usb.Write(data, length);
-                result = (written < 0 || written != length) ? -1 : 1;
+                const Result<int32_t> written = usb.Write(data, length);
+                result = (!written || *written != length) ? -1 : 1;
             }
-            if (result >= 0 && reply) {
-                usb.Read(reply, replyLength);
-                if (replyLength != 0)
-                    result = 2;
-            }
+            if (result >= 0 && reply && usb.Read(reply, replyLength) && replyLength != 0)
+                result = 2;
             usb.CloseUSBPort();
             return result;
         }

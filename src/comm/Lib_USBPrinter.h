@@ -30,13 +30,15 @@ public:
 
     using UsbPrinterAccess::WriteData;
     // -1 when no enumerated printer has that serial number.
-    int32_t WriteData(const QString& PrinterSN, const char* pBuf, int32_t nBuf);
+    Result<int32_t> WriteData(const QString& PrinterSN, const char* pBuf, int32_t nBuf);
 
     // Writes nBuf bytes, then reads up to nBufMax into the same buffer; nBuf becomes the
-    // count read. A short write throws and nothing is read.
-    void WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax);
-    void WriteAndRead(int32_t nPort, const char* pWriteBuf, int32_t nWriteBuf, char* pReadBuf,
-                      int32_t& nReadBuf);
+    // count read. A printer that does not open fails before anything is sent; a short write
+    // fails with "数据写入失败：<count>", nothing is read and nBuf is left as it was. A
+    // negative position does nothing.
+    Status WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax);
+    Status WriteAndRead(int32_t nPort, const char* pWriteBuf, int32_t nWriteBuf, char* pReadBuf,
+                        int32_t& nReadBuf);
 
     // Vendor request 1: the buffer is zeroed for buf_size bytes, the answer copied in as far
     // as it fits, and buf_size set to the answer's length.

@@ -1,6 +1,6 @@
 #include "PortLists.h"
 
-#include "Vtpcomm.h"
+#include "UsbPrinterListing.h"
 
 namespace ps {
 
@@ -67,22 +67,15 @@ int32_t BuildPortLists(const QString& portListText, QStringList* display, QStrin
 
 int32_t AppendUSBPrinters(QStringList& display, QStringList& portFiles, const QString& separator)
 {
-    const int32_t count = VTPCOMM::USBPrintRefresh();
-    for (int32_t i = 0; i < count; ++i) {
-        char fileName[VTPCOMM::kTextBufferSize] = {};
-        char port[VTPCOMM::kTextBufferSize] = {};
-        char deviceId[VTPCOMM::kTextBufferSize] = {};
-        int32_t length = VTPCOMM::kTextBufferSize;
-        VTPCOMM::GetUSBPrintFileName(i, fileName, &length);
-        VTPCOMM::GetUSBHWID(i, port, VTPCOMM::kTextBufferSize, deviceId, VTPCOMM::kTextBufferSize);
-        const QString id = QString::fromLocal8Bit(deviceId);
+    // The serial numbers are not used here: the library is not asked for them.
+    for (const UsbPrinterListing& printer : ListUsbPrinters(true)) {
         QString model;
-        if (!GetDeviceIdField(id, QStringLiteral("MDL:"), model))
+        if (!GetDeviceIdField(printer.deviceId, QStringLiteral("MDL:"), model))
             continue;
         QString maker;
-        GetDeviceIdField(id, QStringLiteral("MFG:"), maker);
-        display.append(maker + model + separator + QString::fromLocal8Bit(port));
-        portFiles.append(QString::fromLocal8Bit(fileName));
+        GetDeviceIdField(printer.deviceId, QStringLiteral("MFG:"), maker);
+        display.append(maker + model + separator + printer.portName);
+        portFiles.append(printer.fileName);
     }
     return int32_t(display.size());
 }

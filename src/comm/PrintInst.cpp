@@ -1,7 +1,6 @@
 #include "PrintInst.h"
 
 #include "CommandFrames.h"
-#include "PrinterErrors.h"
 
 #include <algorithm>
 #include <cstring>
@@ -46,7 +45,7 @@ int hexDigit(QChar c)
 
 } // namespace
 
-void TPrintInstInk::VTManagerInst(MemoryStream& st, const QString& InstContext, bool CleanBuf)
+Status TPrintInstInk::VTManagerInst(MemoryStream& st, const QString& InstContext, bool CleanBuf)
 {
     QString text = InstContext;
     text.remove(u' ');
@@ -55,8 +54,7 @@ void TPrintInstInk::VTManagerInst(MemoryStream& st, const QString& InstContext, 
         const int high = hexDigit(text[i]);
         const int low = hexDigit(text[i + 1]);
         if (high < 0 || low < 0)
-            throw PrinterError(QStringLiteral("'%1' is not a valid hexadecimal byte")
-                                   .arg(text.mid(i, 2)));
+            return fail(QStringLiteral("'%1' is not a valid hexadecimal byte").arg(text.mid(i, 2)));
         frame.append(char(high * 16 + low));
     }
     frame.append(kFrameTail, 3);
@@ -64,6 +62,7 @@ void TPrintInstInk::VTManagerInst(MemoryStream& st, const QString& InstContext, 
     if (CleanBuf)
         st.clear();
     st.write(frame);
+    return {};
 }
 
 MemoryStream& SharedInstructionStream()

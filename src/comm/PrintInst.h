@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -30,8 +32,8 @@ public:
     // Writes 1B 1D 1E, the instruction's bytes and 1B 1D 1F at the stream's position, after
     // emptying the stream when CleanBuf is set. Blanks in InstContext are dropped and the rest
     // read in pairs of hex digits; an odd last character is ignored. A pair that is not hex
-    // throws PrinterError before anything is written, so the stream is left as it was.
-    static void VTManagerInst(MemoryStream& st, const QString& InstContext, bool CleanBuf);
+    // fails before anything is written, so the stream is left as it was.
+    static Status VTManagerInst(MemoryStream& st, const QString& InstContext, bool CleanBuf);
 };
 
 // The program's one instruction stream, shared by the dialogs that build frames with

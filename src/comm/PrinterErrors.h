@@ -1,24 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <stdexcept>
 
 namespace ps {
-
-// A fault the program raises rather than returns: a printer that cannot be reached by a
-// self-contained operation, a short write, a broken internal promise. The text is shown as it
-// stands.
-class PrinterError : public std::runtime_error {
-public:
-    explicit PrinterError(const QString& text)
-        : std::runtime_error(text.toStdString()), m_text(text)
-    {
-    }
-    const QString& text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // The text of a self-contained USB operation whose printer cannot be opened.
 inline QString printerNotFoundText()

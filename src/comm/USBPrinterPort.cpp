@@ -16,15 +16,18 @@ void TUSBPrinterPort::SetTimeout(int32_t ms)
     m_settings.writeTimeoutMs = uint32_t(ms);
 }
 
-void TUSBPrinterPort::WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax)
+Status TUSBPrinterPort::WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax)
 {
     if (nPort < 0)
-        return;
-    openOrThrow(nPort);
-    Write(pBuf, nBuf);
+        return {};
+    if (Status open = openForOperation(nPort); !open)
+        return open;
+    // The count written is not checked: the reply is read whatever went out.
+    writeOpened(pBuf, nBuf);
     nBuf = nBufMax;
-    Read(pBuf, nBuf);
+    readOpened(pBuf, nBuf);
     CloseUSBPort();
+    return {};
 }
 
 } // namespace ps

@@ -15,8 +15,9 @@ public:
     void SetTimeout(int32_t ms);
 
     // Writes nBuf bytes without checking the count, then reads up to nBufMax into the same
-    // buffer; nBuf becomes the count read.
-    void WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax);
+    // buffer; nBuf becomes the count read. A printer that does not open fails before anything
+    // is sent; a negative position does nothing.
+    Status WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax);
 };
 
 } // namespace ps

@@ -1,10 +1,9 @@
 #include "UsbPrinterAccess.h"
 
-#include "Vtpcomm.h"
+#include "PrinterErrors.h"
+#include "UsbPrinterListing.h"
 #include "platform/LastError.h"
 #include "platform/Platform.h"
-
-#include <QByteArray>
 
 namespace ps {
 
@@ -26,48 +25,22 @@ QString UsbPrinterAccess::DeviceIdField(const QString& deviceId, const QString& 
     return deviceId.mid(from, end < 0 ? -1 : end - from);
 }
 
-QString UsbPrinterAccess::SerialFromFileName(const QString& fileName)
-{
-    const qsizetype first = fileName.indexOf(u'#', 9);
-    if (first < 0)
-        return {};
-    const qsizetype second = fileName.indexOf(u'#', first + 3);
-    if (second < 0)
-        return {};
-    return fileName.mid(first + 1, second - first - 1);
-}
-
 void UsbPrinterAccess::enumerate()
 {
     m_slFileNames.clear();
     m_slPort_FileName.clear();
     m_slPort_PrinterName_SN.clear();
-    const int32_t count = qMax(0, VTPCOMM::USBPrintRefresh());
-    m_infos.assign(size_t(count), Info{});
-    for (int32_t i = 0; i < count; ++i) {
-        char fileName[VTPCOMM::kTextBufferSize] = {};
-        char serial[VTPCOMM::kTextBufferSize] = {};
-        char port[VTPCOMM::kTextBufferSize] = {};
-        char deviceId[VTPCOMM::kTextBufferSize] = {};
-        int32_t length = VTPCOMM::kTextBufferSize;
-        VTPCOMM::GetUSBPrintFileName(i, fileName, &length);
-        if (!m_settings.serialFromFileName) {
-            length = VTPCOMM::kTextBufferSize;
-            VTPCOMM::GetUSBPrintSN(i, serial, &length);
-        }
-        VTPCOMM::GetUSBHWID(i, port, VTPCOMM::kTextBufferSize, deviceId, VTPCOMM::kTextBufferSize);
-
-        Info& info = m_infos[size_t(i)];
-        info.FileName = QString::fromLocal8Bit(fileName);
-        info.PortName = QString::fromLocal8Bit(port);
-        const QString id = QString::fromLocal8Bit(deviceId);
-        info.MFG = DeviceIdField(id, QStringLiteral("MFG"));
-        info.MDL = DeviceIdField(id, QStringLiteral("MDL"));
-        info.DES = DeviceIdField(id, QStringLiteral("DES"));
+    m_infos.clear();
+    for (const UsbPrinterListing& printer : ListUsbPrinters(m_settings.serialFromFileName)) {
+        Info& info = m_infos.emplace_back();
+        info.FileName = printer.fileName;
+        info.PortName = printer.portName;
+        info.MFG = DeviceIdField(printer.deviceId, QStringLiteral("MFG"));
+        info.MDL = DeviceIdField(printer.deviceId, QStringLiteral("MDL"));
+        info.DES = DeviceIdField(printer.deviceId, QStringLiteral("DES"));
         if (info.DES.isEmpty())
             info.DES = info.MFG.trimmed() + u' ' + info.MDL.trimmed();
-        info.SN = m_settings.serialFromFileName ? SerialFromFileName(info.FileName)
-                                                : QString::fromLocal8Bit(serial);
+        info.SN = printer.serial;
 
         m_slFileNames.append(info.FileName);
         m_slPort_FileName.append(info.PortName + u'=' + info.FileName);
@@ -120,16 +93,33 @@ void UsbPrinterAccess::CloseUSBPort()
     m_hCurrentFile.reset();
 }
 
-void UsbPrinterAccess::assertOpen() const
+namespace {
+
+QString notOpenText(const char* sourceName)
 {
-    if (!m_hCurrentFile)
-        throw PrinterError(QStringLiteral("Assertion failed: the USB device is not open (%1)")
-                               .arg(QLatin1String(m_settings.sourceName)));
+    return QStringLiteral("Assertion failed: the USB device is not open (%1)")
+        .arg(QLatin1String(sourceName));
 }
 
-int32_t UsbPrinterAccess::Write(const char* pBuf, int32_t nBuf)
+} // namespace
+
+Result<int32_t> UsbPrinterAccess::Write(const char* pBuf, int32_t nBuf)
 {
-    assertOpen();
+    if (!m_hCurrentFile)
+        return fail(notOpenText(m_settings.sourceName));
+    return writeOpened(pBuf, nBuf);
+}
+
+Status UsbPrinterAccess::Read(char* pBuf, int32_t& nBuf)
+{
+    if (!m_hCurrentFile)
+        return fail(notOpenText(m_settings.sourceName));
+    readOpened(pBuf, nBuf);
+    return {};
+}
+
+int32_t UsbPrinterAccess::writeOpened(const char* pBuf, int32_t nBuf)
+{
     int32_t total = 0;
     SetLastError(kErrorSuccess);
     for (int32_t at = 0; at < nBuf; at += kWriteChunk) {
@@ -148,37 +138,40 @@ int32_t UsbPrinterAccess::Write(const char* pBuf, int32_t nBuf)
     return total;
 }
 
-void UsbPrinterAccess::Read(char* pBuf, int32_t& nBuf)
+void UsbPrinterAccess::readOpened(char* pBuf, int32_t& nBuf)
 {
-    assertOpen();
     uint32_t error = 0;
     nBuf = qMax(0, m_hCurrentFile->read(pBuf, qMax(0, nBuf), m_settings.readTimeoutMs, error));
     SetLastError(error);
 }
 
-void UsbPrinterAccess::openOrThrow(int32_t nPort)
+Status UsbPrinterAccess::openForOperation(int32_t nPort)
 {
     if (!OpenUSBPort(nPort))
-        throw PrinterError(printerNotFoundText());
+        return fail(printerNotFoundText());
+    return {};
 }
 
-int32_t UsbPrinterAccess::WriteData(int32_t nPort, const char* pBuf, int32_t nBuf)
+Result<int32_t> UsbPrinterAccess::WriteData(int32_t nPort, const char* pBuf, int32_t nBuf)
 {
     if (nPort < 0)
         return 0;
-    openOrThrow(nPort);
-    const int32_t written = Write(pBuf, nBuf);
+    if (Status open = openForOperation(nPort); !open)
+        return fail(open.error().text);
+    const int32_t written = writeOpened(pBuf, nBuf);
     CloseUSBPort();
     return written;
 }
 
-void UsbPrinterAccess::ReadData(int32_t nPort, char* pBuf, int32_t& nBuf)
+Status UsbPrinterAccess::ReadData(int32_t nPort, char* pBuf, int32_t& nBuf)
 {
     if (nPort < 0)
-        return;
-    openOrThrow(nPort);
-    Read(pBuf, nBuf);
+        return {};
+    if (Status open = openForOperation(nPort); !open)
+        return open;
+    readOpened(pBuf, nBuf);
     CloseUSBPort();
+    return {};
 }
 
 bool UsbPrinterAccess::GetPrinterStatusByte(int32_t nPort, uint8_t& byStatus) const

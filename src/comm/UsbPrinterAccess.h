@@ -1,12 +1,13 @@
 #pragma once
 
-#include "PrinterErrors.h"
+#include "platform/Result.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace ps {
 
@@ -42,31 +43,32 @@ public:
     bool OpenUSBPort(const QString& strUSBPort);
     void CloseUSBPort();
 
-    // On the device opened by the caller. Time-outs are not errors: the count so far is
-    // returned and the thread's last error says what happened.
-    int32_t Write(const char* pBuf, int32_t nBuf);
-    void Read(char* pBuf, int32_t& nBuf);
+    // On the device opened by the caller; without one they fail and touch nothing. Time-outs
+    // are not errors: the count so far is returned and the thread's last error says what
+    // happened.
+    Result<int32_t> Write(const char* pBuf, int32_t nBuf);
+    Status Read(char* pBuf, int32_t& nBuf);
 
-    // Self-contained: open by position, work, close. A negative position does nothing.
-    int32_t WriteData(int32_t nPort, const char* pBuf, int32_t nBuf);
-    void ReadData(int32_t nPort, char* pBuf, int32_t& nBuf);
+    // Self-contained: open by position, work, close. A negative position does nothing; a
+    // printer that does not open fails with printerNotFoundText() before anything is sent.
+    Result<int32_t> WriteData(int32_t nPort, const char* pBuf, int32_t nBuf);
+    Status ReadData(int32_t nPort, char* pBuf, int32_t& nBuf);
 
     bool GetPrinterStatusByte(int32_t nPort, uint8_t& byStatus) const;
     bool GetPrinterStatusByte(const QString& strUSBPort, uint8_t& byStatus) const;
 
     // The field of an IEEE 1284 device id ("MFG", "MDL", "DES"), case-sensitive, up to ";".
     static QString DeviceIdField(const QString& deviceId, const QString& key);
-    // The serial number inside a device file name: between the "#" at or after character 10
-    // and the next "#" at least three characters later.
-    static QString SerialFromFileName(const QString& fileName);
 
 protected:
     void enumerate();
     bool openFile(const QString& fileName);
-    // Opens by position for a self-contained operation; throws when it cannot.
-    void openOrThrow(int32_t nPort);
+    // Opens by position for a self-contained operation; fails with printerNotFoundText().
+    Status openForOperation(int32_t nPort);
     int32_t portIndex(const QString& strUSBPort) const;
-    void assertOpen() const;
+    // Write and Read on the device this object has open.
+    int32_t writeOpened(const char* pBuf, int32_t nBuf);
+    void readOpened(char* pBuf, int32_t& nBuf);
 
     Settings m_settings;
     std::vector<Info> m_infos;

@@ -33,11 +33,12 @@ TEST(GetDeviceIdField, ReadsUpToTheSemicolonWithinFiftyCharacters)
 TEST(GetUSBPortIndex, CountsPrintersWithAModelAndTakesTheLastMatch)
 {
     test::TestPlatform platform;
-    ScopedVendorUsb usb(std::make_unique<test::FakeVendorUsb>(QList<test::FakeUsbPrinter>{
-        {"f0", "", "USB001", "MFG:Veltrani;MDL:VQ-418;"},
-        {"f1", "", "USB002", "MFG:Veltrani;"},           // no model: not listed
-        {"f2", "", "USB003", "MFG:Veltrani;MDL:VQ-420;"},
-        {"f3", "", "USB003", "MDL:VQ-421;"}}));
+    auto* vendor = new test::FakeVendorUsb(
+        QList<test::FakeUsbPrinter>{{"f0", "", "USB001", "MFG:Veltrani;MDL:VQ-418;"},
+                                    {"f1", "", "USB002", "MFG:Veltrani;"}, // no model: not listed
+                                    {"f2", "", "USB003", "MFG:Veltrani;MDL:VQ-420;"},
+                                    {"f3", "", "USB003", "MDL:VQ-421;"}});
+    ScopedVendorUsb usb{std::unique_ptr<VendorUsb>(vendor)};
     EXPECT_EQ(GetUSBPortIndex(u"USB001"_qs), 0);
     EXPECT_EQ(GetUSBPortIndex(u"USB002"_qs), -1);
     EXPECT_EQ(GetUSBPortIndex(u"USB003"_qs), 2);
@@ -49,6 +50,9 @@ TEST(GetUSBPortIndex, CountsPrintersWithAModelAndTakesTheLastMatch)
     EXPECT_EQ(files.mid(2), QStringList({u"f0"_qs, u"f2"_qs, u"f3"_qs}));
     EXPECT_EQ(BuildPortLists(u"\"My Port\",COM3"_qs, &display, &files), 2);
     EXPECT_EQ(display, QStringList({u"My Port"_qs, u"COM3"_qs}));
+    // Each look-up enumerates again; the serial numbers are never asked for.
+    EXPECT_EQ(vendor->refreshes, 4);
+    EXPECT_EQ(vendor->serialCalls, 0);
 }
 
 TEST(GetUSBPortIndex, NoPrinterAttached)

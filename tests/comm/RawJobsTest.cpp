@@ -1,6 +1,5 @@
-#include "comm/PrintInst.h"
-#include "comm/PrinterErrors.h"
 #include "comm/RawJobs.h"
+#include "comm/PrintInst.h"
 #include "platform/Resources.h"
 #include "sim/SimFixture.h"
 
@@ -42,24 +41,30 @@ TEST(PrintInstTest, FramesAreWrittenAtTheStreamPosition)
         MemoryStream stream;
         stream.write(c.before);
         stream.seek(c.position);
-        TPrintInstInk::VTManagerInst(stream, QString::fromLatin1(c.instruction), c.cleanBuf);
+        ASSERT_TRUE(
+            TPrintInstInk::VTManagerInst(stream, QString::fromLatin1(c.instruction), c.cleanBuf));
         EXPECT_EQ(stream.bytes().toHex(' '), c.after.toHex(' '));
         EXPECT_EQ(stream.position(), c.positionAfter);
     }
 }
 
-TEST(PrintInstTest, APairThatIsNotHexRaisesAndLeavesTheStream)
+TEST(PrintInstTest, APairThatIsNotHexFailsAndLeavesTheStream)
 {
-    for (const char* instruction : {"12 G4", "12\t14", "0x12", "zz", "12 14 0-"}) {
-        SCOPED_TRACE(instruction);
+    const struct {
+        const char* instruction;
+        const char* pair;
+    } cases[] = {
+        {"12 G4", "G4"}, {"12\t14", "\t1"}, {"0x12", "0x"}, {"zz", "zz"}, {"12 14 0-", "0-"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.instruction);
         MemoryStream stream;
         stream.write("kept");
-        try {
-            TPrintInstInk::VTManagerInst(stream, QString::fromLatin1(instruction), true);
-            ADD_FAILURE() << "no error";
-        } catch (const PrinterError& e) {
-            EXPECT_TRUE(e.text().contains(u"not a valid hexadecimal"));
-        }
+        const Status done =
+            TPrintInstInk::VTManagerInst(stream, QString::fromLatin1(c.instruction), true);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(
+            done.error().text,
+            QStringLiteral("'%1' is not a valid hexadecimal byte").arg(QLatin1String(c.pair)));
         EXPECT_EQ(stream.bytes(), QByteArray("kept"));
         EXPECT_EQ(stream.position(), 4);
     }
@@ -69,8 +74,8 @@ TEST(PrintInstTest, TheSharedStreamIsOneStream)
 {
     MemoryStream& shared = SharedInstructionStream();
     EXPECT_EQ(&shared, &SharedInstructionStream());
-    TPrintInstInk::VTManagerInst(shared, u"12 16 00 02"_qs, true);
-    TPrintInstInk::VTManagerInst(SharedInstructionStream(), u"12 14 00"_qs, true);
+    ASSERT_TRUE(TPrintInstInk::VTManagerInst(shared, u"12 16 00 02"_qs, true));
+    ASSERT_TRUE(TPrintInstInk::VTManagerInst(SharedInstructionStream(), u"12 14 00"_qs, true));
     EXPECT_EQ(shared.bytes(), frameOf(QByteArray("\x12\x14\x00", 3)));
     shared.seek(-5);
     EXPECT_EQ(shared.position(), 0);

@@ -1,7 +1,9 @@
 #include "FakeSpooler.h"
 #include "FakeUsb.h"
 #include "comm/Lib_USBPrinter.h"
+#include "comm/PrinterErrors.h"
 #include "comm/USBPrinterPort.h"
+#include "comm/UsbPrinterListing.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +78,7 @@ TEST_F(UsbFixture, ThePortClassTakesSerialNumbersFromTheDeviceFiles)
                  {u"0123456789#ab#cd#", u"ab"}, {u"0123456789#a#bcd#", u"a#bcd"},
                  {u"no hashes at all", u""}};
     for (const auto& c : cases)
-        EXPECT_EQ(UsbPrinterAccess::SerialFromFileName(QString::fromUtf16(c.file)),
-                  QString::fromUtf16(c.serial));
+        EXPECT_EQ(SerialFromFileName(QString::fromUtf16(c.file)), QString::fromUtf16(c.serial));
 }
 
 TEST_F(UsbFixture, NoPrinterAttached)
@@ -89,8 +90,52 @@ TEST_F(UsbFixture, NoPrinterAttached)
     usb.GetActiveUSBPrinters(lines, false);
     EXPECT_TRUE(lines.isEmpty());
     EXPECT_FALSE(usb.OpenUSBPort(0));
-    EXPECT_EQ(usb.WriteData(-1, "x", 1), 0);
-    EXPECT_THROW(usb.WriteData(0, "x", 1), PrinterError);
+    const Result<int32_t> nothing = usb.WriteData(-1, "x", 1);
+    ASSERT_TRUE(nothing);
+    EXPECT_EQ(*nothing, 0);
+
+    // The self-contained operations fail before anything is sent or read.
+    const Result<int32_t> written = usb.WriteData(0, "x", 1);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().text, printerNotFoundText());
+    char buffer[8] = "abc";
+    int32_t n = 3;
+    TUSBPrinterPort port(true);
+    for (const Status& done :
+         {usb.ReadData(0, buffer, n), usb.WriteAndRead(0, buffer, n, 8),
+          usb.WriteAndRead(0, "x", 1, buffer, n), port.WriteAndRead(0, buffer, n, 8)}) {
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().text, printerNotFoundText());
+    }
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(QByteArray(buffer), QByteArray("abc"));
+}
+
+TEST_F(UsbFixture, WithoutAnOpenDeviceWritesAndReadsFail)
+{
+    devices->logs[kFile0].reads.push_back({"reply", 0});
+    TUSBPrinter usb(true);
+    TUSBPrinterPort port(true);
+    const struct {
+        UsbPrinterAccess* access;
+        const char16_t* text;
+    } cases[] = {
+        {&usb, u"Assertion failed: the USB device is not open (COMM\\Lib_USBPrinter)"},
+        {&port, u"Assertion failed: the USB device is not open (COMM\\USBPrinterPort)"},
+    };
+    for (const auto& c : cases) {
+        const Result<int32_t> written = c.access->Write("abc", 3);
+        ASSERT_FALSE(written);
+        EXPECT_EQ(written.error().text, QString::fromUtf16(c.text));
+        char buffer[8] = {};
+        int32_t n = 8;
+        const Status read = c.access->Read(buffer, n);
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().text, QString::fromUtf16(c.text));
+        EXPECT_EQ(n, 8);
+    }
+    EXPECT_TRUE(devices->logs[kFile0].chunks.isEmpty());
+    EXPECT_EQ(devices->logs[kFile0].reads.size(), 1u);
 }
 
 TEST_F(UsbFixture, PortNamesMustSayUSBInCapitals)
@@ -124,13 +169,13 @@ TEST_F(UsbFixture, WritesGoOutInChunksOf4096)
     const QByteArray data(10000, 'x');
     TUSBPrinter usb(true);
     ASSERT_TRUE(usb.OpenUSBPort(0));
-    EXPECT_EQ(usb.Write(data.constData(), int32_t(data.size())), 10000);
+    EXPECT_EQ(usb.Write(data.constData(), int32_t(data.size())).value_or(-1), 10000);
     EXPECT_EQ(devices->logs[kFile0].chunks, QList<int32_t>({4096, 4096, 1808}));
     EXPECT_EQ(devices->logs[kFile0].chunkTimes.back() - devices->logs[kFile0].chunkTimes.front(), 0);
 
     TUSBPrinterPort port(true);
     ASSERT_TRUE(port.OpenUSBPort(1));
-    EXPECT_EQ(port.Write(data.constData(), 5000), 5000);
+    EXPECT_EQ(port.Write(data.constData(), 5000).value_or(-1), 5000);
     EXPECT_EQ(devices->logs[kFile1].chunks, QList<int32_t>({4096, 904}));
     EXPECT_EQ(devices->logs[kFile1].chunkTimes[1] - devices->logs[kFile1].chunkTimes[0], 10);
 }
@@ -143,11 +188,11 @@ TEST_F(UsbFixture, TimeOutsLeaveTheCountSoFar)
     ASSERT_TRUE(usb.OpenUSBPort(0));
     char buffer[64];
     int32_t n = sizeof buffer;
-    usb.Read(buffer, n);
+    ASSERT_TRUE(usb.Read(buffer, n));
     EXPECT_EQ(n, 3);
     EXPECT_EQ(GetLastError(), kErrorTimeout);
     const QByteArray data(5000, 'x');
-    EXPECT_EQ(usb.Write(data.constData(), 5000), 100);
+    EXPECT_EQ(usb.Write(data.constData(), 5000).value_or(-1), 100);
     EXPECT_EQ(GetLastError(), kErrorTimeout);
     EXPECT_EQ(devices->logs[kFile0].chunks.size(), 1);
 }
@@ -155,21 +200,23 @@ TEST_F(UsbFixture, TimeOutsLeaveTheCountSoFar)
 TEST_F(UsbFixture, WriteAndReadRefusesAShortWrite)
 {
     devices->logs[kFile0].acceptPerWrite = 2;
+    devices->logs[kFile0].reads.push_back({"unread", 0});
     TUSBPrinter usb(true);
     char buffer[16] = "abcd";
     int32_t n = 4;
-    try {
-        usb.WriteAndRead(0, buffer, n, 16);
-        FAIL() << "no exception";
-    } catch (const PrinterError& e) {
-        EXPECT_EQ(e.text(), u"数据写入失败：2"_qs);
-    }
+    const Status done = usb.WriteAndRead(0, buffer, n, 16);
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().text, u"数据写入失败：2"_qs);
+    // Nothing is read and the counts are left as they were.
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(QByteArray(buffer), QByteArray("abcd"));
+    EXPECT_EQ(devices->logs[kFile0].reads.size(), 1u);
     // The port class does not check the count: it reads on.
     devices->logs[kFile1].acceptPerWrite = 2;
     devices->logs[kFile1].reads.push_back({"reply", 0});
     TUSBPrinterPort port(true);
     n = 4;
-    port.WriteAndRead(1, buffer, n, 16);
+    ASSERT_TRUE(port.WriteAndRead(1, buffer, n, 16));
     EXPECT_EQ(QByteArray(buffer, n), QByteArray("reply"));
 }
 

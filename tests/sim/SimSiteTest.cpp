@@ -96,7 +96,7 @@ TEST_F(SimSiteTest, DirectUsbAccessReachesTheVirtualPrinter)
     const QByteArray request("\x1B\x1D\x1E\x05\x03\x01\x10\x1B\x1D\x1F", 10);
     char reply[64];
     int32_t length = 64;
-    usb.WriteAndRead(0, request.constData(), 10, reply, length);
+    ASSERT_TRUE(usb.WriteAndRead(0, request.constData(), 10, reply, length));
     EXPECT_EQ(QByteArray(reply, 5), QByteArray("\x1B\x1D\x1E\x05\x03"));
     uint8_t status = 0;
     EXPECT_TRUE(usb.GetPrinterStatusByte(u"USB001"_qs, status));
