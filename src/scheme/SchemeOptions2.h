@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MenuParsers.h"
 #include "SettingItem.h"
 #include "TagSections.h"
 #include "comm/UsbExchange.h"
@@ -66,14 +67,14 @@ public:
     void SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page);
     // Reads the page and writes the current-values file; no file when the read fails.
     void CreatePrinterValuesIni_ForPage(uint8_t page);
-    // Downloads the printer's menu into the menu file. On failure no menu file is left and
-    // MenuDownloadError() says at which stage it stopped.
+    // Downloads the printer's menu into the menu file (the work is DownloadMenu's). On failure
+    // no menu file is left and MenuDownloadError() says at which stage it stopped.
     bool GetPrinterMenuResources();
     const QString& MenuDownloadError() const { return m_strMenuError; }
     // The challenge of the model query; the printer answers with its CRC-32.
     static QByteArray MenuChallenge();
-    // The unpacked menu may be at most this large.
-    static constexpr uint32_t kMaxMenuBytes = 8 * 1024 * 1024;
+    // The menu parsers' limit on the unpacked menu (one constant, in MenuParsers.h).
+    static constexpr uint32_t kMaxMenuBytes = ps::kMaxMenuBytes;
 
     // Lenient hex conversion of an instruction string.
     QByteArray HexString2AnsiString(const QString& strHexString, bool bVisibleConv) const;
@@ -86,8 +87,6 @@ private:
     static void storeValues(ArrSettingItems& items, const std::vector<int32_t>& values);
     const ArrSettingItems* listOfPage(uint8_t page) const;
     ArrSettingItems* listOfPage(uint8_t page);
-
-    bool downloadMenu(QString& error);
 
     TTagSections m_Sections;
     QString m_strLangStrTail;
