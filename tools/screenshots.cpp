@@ -40,7 +40,9 @@ public:
             const uint8_t page = ps::CurrentPage;
             save(view, QStringLiteral("main-page%1").arg(page));
             saveItemDialogs(view, page);
-            if (view->grp2->isHidden() || page == 0)
+            // The page button's group is gone where no page follows.
+            const auto* pageGroup = view->findChild<QGroupBox*>(QStringLiteral("grp2"));
+            if (!pageGroup || pageGroup->isHidden() || page == 0)
                 break;
             view->btnModeClick();
         }

@@ -114,7 +114,7 @@ int RunStartup(const QStringList& arguments)
         } else if (menuVersion == 1) {
             MenuPath = MenuFilePath();
         } else {
-            showError(QStringLiteral("当前版本【%1】的菜单没有实现！").arg(menuVersion));
+            showError(DesignCaptions.MenuVersionNotImplemented.arg(menuVersion));
             return kExitFailed;
         }
 

@@ -7,6 +7,7 @@
 namespace ps {
 
 TGlobalString MessageTable;
+TDesignCaptions DesignCaptions;
 
 std::span<const MessageField> MessageFields()
 {
@@ -14,6 +15,16 @@ std::span<const MessageField> MessageFields()
 #define MESSAGE_FIELD(name, builtIn) {#name, &TGlobalString::name, builtIn},
 #include "MessageFields.def"
 #undef MESSAGE_FIELD
+    };
+    return fields;
+}
+
+std::span<const DesignCaptionField> DesignCaptionFields()
+{
+    static const DesignCaptionField fields[] = {
+#define DESIGN_CAPTION(name, builtIn) {#name, &TDesignCaptions::name, builtIn},
+#include "DesignCaptions.def"
+#undef DESIGN_CAPTION
     };
     return fields;
 }
@@ -63,12 +74,18 @@ bool LoadMessageTable(const QString& resourceName, QString* error)
     if (!bytes && error)
         *error = QStringLiteral("The program's message resource \"%1\" is missing.").arg(resourceName);
     const IniFile ini = bytes ? IniFile::fromBytes(*bytes) : IniFile();
-    const QString section = QStringLiteral("Infos");
     const QString tail = LanguageTail(QStringLiteral("."));
     for (const MessageField& f : MessageFields()) {
         const QString key = QLatin1String(f.name) + tail;
-        const QString text = ini.readString(section, key, QString::fromUtf16(f.builtIn));
+        const QString text =
+            ini.readString(QStringLiteral("Infos"), key, QString::fromUtf16(f.builtIn));
         MessageTable.*(f.field) = UnescapeLineBreaks(text);
+    }
+    for (const DesignCaptionField& f : DesignCaptionFields()) {
+        const QString key = QLatin1String(f.name) + tail;
+        const QString text =
+            ini.readString(QStringLiteral("Captions"), key, QString::fromUtf16(f.builtIn));
+        DesignCaptions.*(f.field) = UnescapeLineBreaks(text);
     }
     return bytes.has_value();
 }

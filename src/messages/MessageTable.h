@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignCaptions.h"
+
 #include <QString>
 #include <cstdint>
 #include <span>
@@ -40,8 +42,9 @@ QString LanguageTail(const QString& prefix);
 // Turns each four-character escape backslash r backslash n into CR LF.
 QString UnescapeLineBreaks(QString text);
 
-// Fills MessageTable from the named INI resource in the system's language. False, with the
-// reason in *error, when the resource is missing; every field then holds its built-in text.
+// Fills MessageTable (section [Infos]) and DesignCaptions (section [Captions]) from the named
+// INI resource in the system's language. False, with the reason in *error, when the resource
+// is missing; every field then holds its built-in text.
 bool LoadMessageTable(const QString& resourceName, QString* error = nullptr);
 
 } // namespace ps

@@ -4,10 +4,8 @@
 #include "messages/MessageTable.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -90,7 +88,7 @@ void QtUiServices::showWaiting(const QString& printerName)
 void QtUiServices::setWaitingText(const QString& text)
 {
     if (m_waiting)
-        m_waiting->lblWaiting->setText(text);
+        m_waiting->SetWaitingText(text);
 }
 
 void QtUiServices::hideWaiting()
@@ -101,7 +99,7 @@ void QtUiServices::hideWaiting()
 void QtUiServices::timedPause(int64_t ms)
 {
     TfrmWaiting pause(QString(), QApplication::activeWindow());
-    pause.tmrClose->setInterval(int(std::clamp<int64_t>(ms, 0, INT32_MAX)));
+    pause.CloseAfter(int(std::clamp<int64_t>(ms, 0, INT32_MAX)));
     pause.exec();
 }
 

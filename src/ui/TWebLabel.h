@@ -1,16 +1,18 @@
 #pragma once
 
 #include <QLabel>
-#include <functional>
 
 namespace ps {
 
-// A label that looks like a link (blue, underlined, hand cursor) and runs an action when
-// clicked.
+// A label that looks like a link (blue, underlined, hand cursor) and says when it is clicked.
 class TWebLabel : public QLabel {
+    Q_OBJECT
 public:
     explicit TWebLabel(QWidget* parent = nullptr);
-    std::function<void()> onClick;
+
+signals:
+    // A left-button click released over the label.
+    void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

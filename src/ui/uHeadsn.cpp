@@ -33,6 +33,7 @@ THeadSNForm::THeadSNForm(QWidget* owner)
     connect(btnOK, &QPushButton::clicked, this, &THeadSNForm::btnOKClick);
 
     tmrEnBtn = new QTimer(this);
+    tmrEnBtn->setObjectName(QStringLiteral("tmrEnBtn"));
     tmrEnBtn->setInterval(1000);
     connect(tmrEnBtn, &QTimer::timeout, this, &THeadSNForm::tmrEnBtnTimer);
     tmrEnBtn->start();

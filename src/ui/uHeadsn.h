@@ -23,10 +23,6 @@ public:
 
     explicit THeadSNForm(QWidget* owner = nullptr);
 
-    QLineEdit* edtSN;
-    QPushButton* btnOK;
-    QTimer* tmrEnBtn; // every second: OK follows the length typed so far
-
     void tmrEnBtnTimer();
     void edtSNKeyPress(); // the Enter key
     void btnOKClick();
@@ -36,6 +32,10 @@ protected:
 
 private:
     void refuse();
+
+    QLineEdit* edtSN;
+    QPushButton* btnOK;
+    QTimer* tmrEnBtn; // every second: OK follows the length typed so far
 };
 
 } // namespace ps

@@ -70,7 +70,9 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
     setFixedSize(486, kStartHeight);
 
     pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
     grp1 = new QGroupBox(pnlTop);
+    grp1->setObjectName(QStringLiteral("grp1"));
     for (int i = 0; i < kSlots; ++i) {
         const int k = i + 1;
         btn[i] = new QToolButton(grp1);
@@ -86,27 +88,36 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
         lblValue[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
     grp2 = new QGroupBox(grp1);
+    grp2->setObjectName(QStringLiteral("grp2"));
     grp2->setGeometry(236, 417, 228, 66);
     btnMode = new QToolButton(grp2);
     btnMode->setObjectName(QStringLiteral("btnMode"));
     btnMode->move(8, 8);
     connect(btnMode, &QToolButton::clicked, this, &TfrmMainView2::btnModeClick);
     lblMode = boldLabel(grp2);
+    lblMode->setObjectName(QStringLiteral("lblMode"));
 
     pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     QWidget* bottom = pnlBottom;
     auto* strip = new QHBoxLayout(bottom);
     strip->setContentsMargins(8, 4, 8, 8);
     lblVersion = new QLabel(QStringLiteral("Version:1.0.0.0"), bottom);
+    lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblPrinter = new QLabel(bottom);
+    lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
     lblPort = new QLabel(bottom);
+    lblPort->setObjectName(QStringLiteral("lblPort"));
     cbbPrinterPort = new QComboBox(bottom);
+    cbbPrinterPort->setObjectName(QStringLiteral("cbbPrinterPort"));
     cbbPrinterPort->setFixedWidth(118);
     connect(cbbPrinterPort, &QComboBox::activated, this, &TfrmMainView2::cbbPrinterPortChange);
-    btnMonitor = new QPushButton(QStringLiteral("启动监视器"), bottom);
+    btnMonitor = new QPushButton(DesignCaptions.MonitorButton, bottom);
+    btnMonitor->setObjectName(QStringLiteral("btnMonitor"));
     btnMonitor->hide();
     connect(btnMonitor, &QPushButton::clicked, this, &TfrmMainView2::btnMonitorClick);
     btnClose = new QPushButton(bottom);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     connect(btnClose, &QPushButton::clicked, this, &TfrmMainView2::btnCloseClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmMainView2::btnCloseClick);
@@ -119,6 +130,7 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
         strip->addWidget(w);
 
     tmrFreshPort = new QTimer(this);
+    tmrFreshPort->setObjectName(QStringLiteral("tmrFreshPort"));
     tmrFreshPort->setInterval(3500);
     connect(tmrFreshPort, &QTimer::timeout, this, &TfrmMainView2::tmrFreshPortTimer);
 

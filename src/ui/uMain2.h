@@ -29,27 +29,6 @@ public:
     explicit TfrmMainView2(QWidget* parent = nullptr);
     ~TfrmMainView2() override;
 
-    QStringList m_slPorts;
-    QStringList m_slLocalPortFile;
-    std::unique_ptr<TIniOptions> m_IniOptions;
-
-    QWidget* pnlTop;
-    QGroupBox* grp1;
-    std::array<QToolButton*, kSlots> btn{};      // btn01 .. btn15
-    std::array<QLabel*, kSlots> lblTitle{};      // lbl01 .. lbl15
-    std::array<QLabel*, kSlots> lblValue{};      // lbl012 .. lbl152
-    QGroupBox* grp2;
-    QToolButton* btnMode;
-    QLabel* lblMode;
-    QWidget* pnlBottom = nullptr; // the strip below the panel
-    QLabel* lblVersion;
-    QLabel* lblPrinter;
-    QLabel* lblPort;
-    QComboBox* cbbPrinterPort;
-    QPushButton* btnMonitor;
-    QPushButton* btnClose;
-    QTimer* tmrFreshPort;
-
     // Creation found the printer missing or busy with jobs: the program ends instead of
     // running its message loop.
     bool TerminationRequested() const { return m_terminationRequested; }
@@ -91,6 +70,27 @@ private:
     bool m_readingValues = false;
     // grp2's distance from grp1's right edge, kept when the window changes size.
     int m_grp2Right = 7;
+
+    QStringList m_slPorts;
+    QStringList m_slLocalPortFile;
+    std::unique_ptr<TIniOptions> m_IniOptions;
+
+    QWidget* pnlTop;
+    QGroupBox* grp1;
+    std::array<QToolButton*, kSlots> btn{};      // btn01 .. btn15
+    std::array<QLabel*, kSlots> lblTitle{};      // lbl01 .. lbl15
+    std::array<QLabel*, kSlots> lblValue{};      // lbl012 .. lbl152
+    QGroupBox* grp2;
+    QToolButton* btnMode;
+    QLabel* lblMode;
+    QWidget* pnlBottom = nullptr; // the strip below the panel
+    QLabel* lblVersion;
+    QLabel* lblPrinter;
+    QLabel* lblPort;
+    QComboBox* cbbPrinterPort;
+    QPushButton* btnMonitor;
+    QPushButton* btnClose;
+    QTimer* tmrFreshPort;
 };
 
 } // namespace ps

@@ -73,15 +73,20 @@ TfrmSetItem::TfrmSetItem(QWidget* owner)
     m_HoleCheckJobs = ExtractHoleCheckJobs();
 
     pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
     pnlType1 = new QWidget(pnlTop);
+    pnlType1->setObjectName(QStringLiteral("pnlType1"));
     rg1 = new QGroupBox(pnlType1);
     rg1->setObjectName(QStringLiteral("rg1"));
     rg1->setLayout(new QVBoxLayout);
     rg1Buttons = new QButtonGroup(this);
+    rg1Buttons->setObjectName(QStringLiteral("rg1Buttons"));
     connect(rg1Buttons, &QButtonGroup::idClicked, this, &TfrmSetItem::rg1Click);
 
     pnlType2 = new QWidget(pnlTop);
+    pnlType2->setObjectName(QStringLiteral("pnlType2"));
     lbl1 = new QLabel(pnlType2);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
     lst2 = new QListWidget(pnlType2);
     lst2->setObjectName(QStringLiteral("lst2"));
     connect(lst2, &QListWidget::itemSelectionChanged, this, [this] {
@@ -90,23 +95,31 @@ TfrmSetItem::TfrmSetItem(QWidget* owner)
     });
 
     pnlType3 = new QWidget(pnlTop);
+    pnlType3->setObjectName(QStringLiteral("pnlType3"));
     tsb3 = new QScrollArea(pnlType3);
+    tsb3->setObjectName(QStringLiteral("tsb3"));
     tsb3->setFrameShape(QFrame::NoFrame);
     tsb3Picture = new QLabel;
+    tsb3Picture->setObjectName(QStringLiteral("tsb3Picture"));
     tsb3Picture->setAlignment(Qt::AlignCenter);
     tsb3->setWidget(tsb3Picture);
     tsb3->setWidgetResizable(true);
 
     pnlInfo = new QWidget(pnlTop);
+    pnlInfo->setObjectName(QStringLiteral("pnlInfo"));
     grp1 = new QGroupBox(pnlInfo);
+    grp1->setObjectName(QStringLiteral("grp1"));
     lblInfo = new QLabel(grp1);
+    lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblWeb = new TWebLabel(grp1);
+    lblWeb->setObjectName(QStringLiteral("lblWeb"));
     lblWeb->hide();
-    lblWeb->onClick = [this] { lblWebClick(); };
+    connect(lblWeb, &TWebLabel::clicked, this, &TfrmSetItem::lblWebClick);
 
     pnlBottom = new QWidget(this);
+    pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     btnDefault = makeButton(pnlBottom, "btnDefault", 20);
     btnSet = makeButton(pnlBottom, "btnSet", 180);
     btnCancel = makeButton(pnlBottom, "btnCancel", 260);

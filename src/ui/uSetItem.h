@@ -33,37 +33,6 @@ public:
     explicit TfrmSetItem(QWidget* owner = nullptr);
     ~TfrmSetItem() override;
 
-    int32_t m_iValueIndex = kNoValueChosen;
-    int32_t m_iShowMode = 0;
-    int32_t m_count = 0;
-    HoleCheckJobs m_HoleCheckJobs;
-    std::unique_ptr<TUSBPrinterPort> m_USBPort;
-    bool m_bHasSetPrinter = false;
-    int32_t m_iPrinterItemValue = 0;
-
-    QWidget* pnlTop;
-    QWidget* pnlType1;
-    QGroupBox* rg1;
-    QButtonGroup* rg1Buttons;
-    QWidget* pnlType2;
-    QLabel* lbl1;
-    QListWidget* lst2;
-    QWidget* pnlType3;
-    QScrollArea* tsb3;
-    QLabel* tsb3Picture;
-    QWidget* pnlInfo;
-    QGroupBox* grp1;
-    QLabel* lblInfo;
-    TWebLabel* lblWeb;
-    QWidget* pnlBottom;
-    QPushButton* btnSet;
-    QPushButton* btnCancel;
-    QPushButton* btnDefault;
-    QPushButton* btnInkset;
-    QPushButton* btnBack;
-    QPushButton* btnNext;
-    QPushButton* btnClean;
-
     // Builds the page, then reads and shows the printer's value (unless it is a maintenance
     // function). Runs each time the dialog is shown.
     void FormShow();
@@ -101,8 +70,39 @@ private:
     void endChangeStep();
     void notAvailableYet();
 
+    int32_t m_iValueIndex = kNoValueChosen;
+    int32_t m_iShowMode = 0;
+    int32_t m_count = 0;
+    HoleCheckJobs m_HoleCheckJobs;
+    std::unique_ptr<TUSBPrinterPort> m_USBPort;
+    bool m_bHasSetPrinter = false;
+    int32_t m_iPrinterItemValue = 0;
+
     bool m_updatingSelection = false;
     QWidget* m_visibleType = nullptr;
+
+    QWidget* pnlTop;
+    QWidget* pnlType1;
+    QGroupBox* rg1;
+    QButtonGroup* rg1Buttons;
+    QWidget* pnlType2;
+    QLabel* lbl1;
+    QListWidget* lst2;
+    QWidget* pnlType3;
+    QScrollArea* tsb3;
+    QLabel* tsb3Picture;
+    QWidget* pnlInfo;
+    QGroupBox* grp1;
+    QLabel* lblInfo;
+    TWebLabel* lblWeb;
+    QWidget* pnlBottom;
+    QPushButton* btnSet;
+    QPushButton* btnCancel;
+    QPushButton* btnDefault;
+    QPushButton* btnInkset;
+    QPushButton* btnBack;
+    QPushButton* btnNext;
+    QPushButton* btnClean;
 };
 
 } // namespace ps

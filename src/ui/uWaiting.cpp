@@ -15,6 +15,11 @@ TfrmWaiting::TfrmWaiting(const QString& printerName, QWidget* owner)
       lblWaiting(new QLabel(this)), lblDot(new QLabel(this)), tmrWaiting(new QTimer(this)),
       tmrClose(new QTimer(this))
 {
+    setObjectName(QStringLiteral("frmWaiting"));
+    lblWaiting->setObjectName(QStringLiteral("lblWaiting"));
+    lblDot->setObjectName(QStringLiteral("lblDot"));
+    tmrWaiting->setObjectName(QStringLiteral("tmrWaiting"));
+    tmrClose->setObjectName(QStringLiteral("tmrClose"));
     setCursor(Qt::WaitCursor);
     const bool atWork = printerName.mid(9, 2) == u"IP";
     lblWaiting->setText(atWork ? MessageTable.WaitingForPrinterWork
@@ -45,6 +50,16 @@ TfrmWaiting::TfrmWaiting(const QString& printerName, QWidget* owner)
 QString TfrmWaiting::dotsFor(int step)
 {
     return QStringLiteral(". . . . . . . . . . ").left(2 * step);
+}
+
+void TfrmWaiting::SetWaitingText(const QString& text)
+{
+    lblWaiting->setText(text);
+}
+
+void TfrmWaiting::CloseAfter(int ms)
+{
+    tmrClose->setInterval(ms);
 }
 
 void TfrmWaiting::tmrWaitingTimer()

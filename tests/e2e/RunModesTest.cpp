@@ -233,7 +233,8 @@ TEST_F(RunModesTest, Refusals)
         {{u"Queued"_qs, u"1"_qs}, queue},
         {{u"NoScheme"_qs, u"101"_qs}, noMenu},
         {{u"Nobody"_qs, u"100"_qs}, noMenu},
-        {{u"Version2"_qs}, u"[Error] error: 当前版本【2】的菜单没有实现！\n"_qs},
+        {{u"Version2"_qs},
+         u"[Error] error: The menu of the current version [2] is not implemented!\n"_qs},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.arguments);

@@ -1,3 +1,4 @@
+#include "messages/DesignCaptions.h"
 #include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
@@ -50,6 +51,10 @@ TEST(MessageTable, ReadsTheResourceByItsRules)
               u"Can select or cancel several values, use a mouse to click an item."_qs);
     EXPECT_EQ(MessageTable.InkWaitStr,
               u"Setting is working,please wait.\r\nIt may take you almost %s minutes."_qs);
+    // Captions come from their own section, messages never from it.
+    EXPECT_EQ(DesignCaptions.MonitorButton, u"Watch the printer"_qs);
+    EXPECT_EQ(DesignCaptions.DataWriteFailed, u"数据写入失败：%1"_qs); // no entry: design text
+    EXPECT_EQ(MessageTable.ErrorTitle, u"Error"_qs);
 
     test::TestPlatform japanese(0x0411);
     ASSERT_TRUE(LoadMessageTable(u"TESTSTRINGS"_qs));
@@ -67,6 +72,8 @@ TEST(MessageTable, MissingResourceLeavesTheBuiltInTexts)
     EXPECT_TRUE(error.contains(u"NoSuchResource"_qs));
     EXPECT_EQ(MessageTable.HintTitle, u"Hint"_qs);
     EXPECT_EQ(MessageTable.ReadPrinterFailRetry, u"Printer communication error !"_qs);
+    EXPECT_EQ(DesignCaptions.MonitorButton, u"启动监视器"_qs);
+    EXPECT_EQ(DesignCaptions.MenuVersionNotImplemented, u"当前版本【%1】的菜单没有实现！"_qs);
 }
 
 TEST(MessageTable, UnescapeLineBreaksKnowsOnlyTheLineBreak)
@@ -107,6 +114,75 @@ TEST(MessageResource, HasEveryFieldInEveryLanguage)
         }
         for (int k = 1; k < 4; ++k)
             EXPECT_EQ(placeholders[k], placeholders[0]) << f.name;
+    }
+}
+
+// Every design caption in every language with the same placeholders; the simplified Chinese
+// one is the design text itself.
+TEST(MessageResource, HasEveryCaptionInEveryLanguage)
+{
+    const auto bytes = Resources::find(u"RESSTRING"_qs);
+    ASSERT_TRUE(bytes);
+    const IniFile ini = IniFile::fromBytes(*bytes);
+    static const QRegularExpression placeholder(u"%\\d"_qs);
+    for (const DesignCaptionField& f : DesignCaptionFields()) {
+        const QString name = QLatin1String(f.name);
+        EXPECT_EQ(ini.value(u"Captions", name + u".CN"_qs), QString::fromUtf16(f.builtIn))
+            << f.name;
+        QStringList placeholders[4];
+        int i = 0;
+        for (const char* code : {"CN", "CHT", "EN", "JP"}) {
+            const auto text = ini.value(u"Captions", name + u'.' + QLatin1String(code));
+            EXPECT_TRUE(text && !text->isEmpty()) << f.name << "." << code;
+            for (auto m = placeholder.globalMatch(text.value_or(QString())); m.hasNext();)
+                placeholders[i].append(m.next().captured());
+            ++i;
+        }
+        for (int k = 1; k < 4; ++k)
+            EXPECT_EQ(placeholders[k], placeholders[0]) << f.name;
+    }
+}
+
+// Simplified Chinese keeps the design texts; the other languages get their own.
+TEST(MessageResource, CaptionsSpeakTheUsersLanguage)
+{
+    const struct {
+        const char* code;
+        uint16_t langId; // 0: no system language chooses it
+        QString monitor, menuVersion, printerNotFound, writeFailed;
+    } cases[] = {
+        {"CN", 0x0804, u"启动监视器"_qs, u"当前版本【2】的菜单没有实现！"_qs,
+         u"没有找到打印机，请确认打印机已正常开机并连接好USB线！"_qs, u"数据写入失败：3"_qs},
+        {"CHT", 0, u"啟動監視器"_qs, u"目前版本【2】的選單沒有實作！"_qs,
+         u"沒有找到印表機，請確認印表機已正常開機並連接好USB線！"_qs, u"資料寫入失敗：3"_qs},
+        {"EN", 0x0409, u"Start monitor"_qs,
+         u"The menu of the current version [2] is not implemented!"_qs,
+         u"No printer was found. Please make sure the printer is switched on and the USB cable "
+         "is connected!"_qs,
+         u"Writing the data failed: 3"_qs},
+        {"JP", 0x0411, u"モニターを起動"_qs, u"現在のバージョン【2】のメニューは実装されていません！"_qs,
+         u"プリンターが見つかりません。プリンターの電源が入っていて、USBケーブルが正しく接続されている"
+         "ことを確認してください！"_qs,
+         u"データの書き込みに失敗しました：3"_qs},
+    };
+    const auto bytes = Resources::find(u"RESSTRING"_qs);
+    ASSERT_TRUE(bytes);
+    const IniFile ini = IniFile::fromBytes(*bytes);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString tail = u'.' + QLatin1String(c.code);
+        TDesignCaptions captions;
+        for (const DesignCaptionField& f : DesignCaptionFields())
+            captions.*(f.field) =
+                ini.value(u"Captions", QLatin1String(f.name) + tail).value_or(QString());
+        if (c.langId) {
+            test::TestPlatform platform(c.langId);
+            captions = DesignCaptions; // what the program loads for that system language
+        }
+        EXPECT_EQ(captions.MonitorButton, c.monitor);
+        EXPECT_EQ(captions.MenuVersionNotImplemented.arg(2), c.menuVersion);
+        EXPECT_EQ(captions.PrinterNotFoundUsb, c.printerNotFound);
+        EXPECT_EQ(captions.DataWriteFailed.arg(3), c.writeFailed);
     }
 }
 

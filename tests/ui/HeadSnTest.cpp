@@ -1,3 +1,4 @@
+#include "FormChild.h"
 #include "support/TestSupport.h"
 #include "ui/uHeadsn.h"
 
@@ -9,22 +10,38 @@
 namespace ps {
 namespace {
 
+using test::child;
+
+// The form's serial number edit, OK button and OK timer.
+QLineEdit* edit(const THeadSNForm& form)
+{
+    return child<QLineEdit>(form, u"edtSN"_qs);
+}
+QPushButton* ok(const THeadSNForm& form)
+{
+    return child<QPushButton>(form, u"btnOK"_qs);
+}
+QTimer* okTimer(const THeadSNForm& form)
+{
+    return child<QTimer>(form, u"tmrEnBtn"_qs);
+}
+
 TEST(HeadSerialNumber, TheTimerEnablesOkAfterSevenCharacters)
 {
     test::TestPlatform platform;
     THeadSNForm form;
     EXPECT_EQ(form.windowTitle(), u"Input head sn"_qs);
-    EXPECT_EQ(form.tmrEnBtn->interval(), 1000);
-    EXPECT_TRUE(form.tmrEnBtn->isActive());
-    form.edtSN->setText(u"1234567"_qs);
+    EXPECT_EQ(okTimer(form)->interval(), 1000);
+    EXPECT_TRUE(okTimer(form)->isActive());
+    edit(form)->setText(u"1234567"_qs);
     form.tmrEnBtnTimer();
-    EXPECT_FALSE(form.btnOK->isEnabled());
+    EXPECT_FALSE(ok(form)->isEnabled());
     form.edtSNKeyPress(); // Enter does nothing while OK is disabled
     EXPECT_TRUE(HeadSerialNumber.isEmpty());
 
-    form.edtSN->setText(u"12345678"_qs);
+    edit(form)->setText(u"12345678"_qs);
     form.tmrEnBtnTimer();
-    EXPECT_TRUE(form.btnOK->isEnabled());
+    EXPECT_TRUE(ok(form)->isEnabled());
     form.edtSNKeyPress();
     EXPECT_EQ(HeadSerialNumber, u"12345678"_qs);
     EXPECT_TRUE(platform.ui().boxes.isEmpty());
@@ -34,10 +51,10 @@ TEST(HeadSerialNumber, SeventeenCharactersAreRefusedAtTheNextTick)
 {
     test::TestPlatform platform;
     THeadSNForm form;
-    form.edtSN->setText(u"12345678901234567"_qs);
+    edit(form)->setText(u"12345678901234567"_qs);
     form.tmrEnBtnTimer();
-    EXPECT_FALSE(form.btnOK->isEnabled());
-    EXPECT_TRUE(form.edtSN->text().isEmpty());
+    EXPECT_FALSE(ok(form)->isEnabled());
+    EXPECT_TRUE(edit(form)->text().isEmpty());
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, u"The head sn is incorrect."_qs);
     EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Error);
@@ -58,12 +75,12 @@ TEST(HeadSerialNumber, OkChecksTheLengthAgain)
         test::TestPlatform platform;
         THeadSNForm form;
         form.show();
-        form.btnOK->setEnabled(true);
-        form.edtSN->setText(QString::fromUtf16(c.typed));
+        ok(form)->setEnabled(true);
+        edit(form)->setText(QString::fromUtf16(c.typed));
         form.btnOKClick();
         EXPECT_EQ(HeadSerialNumber, c.accepted ? QString::fromUtf16(c.typed) : QString());
         EXPECT_EQ(platform.ui().boxes.size(), c.accepted ? 0 : 1);
-        EXPECT_EQ(form.btnOK->isEnabled(), c.accepted);
+        EXPECT_EQ(ok(form)->isEnabled(), c.accepted);
     }
 }
 

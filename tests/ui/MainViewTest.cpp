@@ -1,3 +1,4 @@
+#include "FormChild.h"
 #include "UiFixture.h"
 #include "comm/DriverChannel.h"
 #include "platform/TextCodec.h"
@@ -7,13 +8,29 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace ps {
 namespace {
 
+using test::child;
 using test::TestItem;
 using test::TestScheme;
+
+// A slot's picture button, title and value label (slots 1 .. 15).
+QToolButton* slotButton(const TfrmMainView2& view, int slot)
+{
+    return child<QToolButton>(view, QString::asprintf("btn%.2d", slot));
+}
+QLabel* slotTitle(const TfrmMainView2& view, int slot)
+{
+    return child<QLabel>(view, QString::asprintf("lbl%.2d", slot));
+}
+QLabel* slotValue(const TfrmMainView2& view, int slot)
+{
+    return child<QLabel>(view, QString::asprintf("lbl%.2d2", slot));
+}
 
 TestScheme schemeWith(int base, int maintenance, int advanced)
 {
@@ -47,14 +64,15 @@ TEST_P(MainViewGeometry, SlotsFollowThePage)
     CurrentPage = StartPage = c.page;
     TfrmMainView2 view;
     int visible = 0;
-    for (int i = 0; i < TfrmMainView2::kSlots; ++i) {
-        if (view.btn[i]->isHidden())
+    for (int slot = 1; slot <= TfrmMainView2::kSlots; ++slot) {
+        const QToolButton* button = slotButton(view, slot);
+        if (button->isHidden())
             continue;
         ASSERT_LT(visible, c.buttons.size());
-        EXPECT_EQ(view.btn[i]->pos(), c.buttons[visible]) << "slot " << i + 1;
-        EXPECT_EQ(view.btn[i]->size(), QSize(52, 44));
-        EXPECT_EQ(view.lblTitle[i]->x(), view.btn[i]->x() + 52 + 10);
-        EXPECT_EQ(view.lblTitle[i]->y(), view.btn[i]->y() + 3);
+        EXPECT_EQ(button->pos(), c.buttons[visible]) << "slot " << slot;
+        EXPECT_EQ(button->size(), QSize(52, 44));
+        EXPECT_EQ(slotTitle(view, slot)->x(), button->x() + 52 + 10);
+        EXPECT_EQ(slotTitle(view, slot)->y(), button->y() + 3);
         ++visible;
     }
     EXPECT_EQ(visible, c.buttons.size());
@@ -107,14 +125,14 @@ protected:
 TEST_F(MainViewTest, ValueLabelsShowTheTitleUpToItsParenthesis)
 {
     TfrmMainView2 view;
-    EXPECT_EQ(view.lblValue[0]->text(), u"Current :Letter "_qs);
-    EXPECT_EQ(view.lblValue[1]->text(), u"Current :On"_qs);
-    EXPECT_EQ(view.lblValue[2]->text(), u""_qs); // not read
-    EXPECT_EQ(view.lblValue[3]->text(), u""_qs); // maintenance functions show no value
-    EXPECT_EQ(view.lblTitle[0]->text(), u"Base item 0"_qs);
-    EXPECT_EQ(view.btn[0]->toolTip(), u"Note 0"_qs);
+    EXPECT_EQ(slotValue(view, 1)->text(), u"Current :Letter "_qs);
+    EXPECT_EQ(slotValue(view, 2)->text(), u"Current :On"_qs);
+    EXPECT_EQ(slotValue(view, 3)->text(), u""_qs); // not read
+    EXPECT_EQ(slotValue(view, 4)->text(), u""_qs); // maintenance functions show no value
+    EXPECT_EQ(slotTitle(view, 1)->text(), u"Base item 0"_qs);
+    EXPECT_EQ(slotButton(view, 1)->toolTip(), u"Note 0"_qs);
     EXPECT_EQ(view.windowTitle(), u"T Setup of parameter"_qs);
-    EXPECT_EQ(view.lblVersion->text(), u"Version:9.8.7.6"_qs);
+    EXPECT_EQ(child<QLabel>(view, u"lblVersion"_qs)->text(), u"Version:9.8.7.6"_qs);
     EXPECT_TRUE(platform.ui().boxes.isEmpty());
     EXPECT_EQ(platform.ui().waiting, QStringList({u"show T"_qs, u"hide"_qs}));
 }
@@ -122,16 +140,19 @@ TEST_F(MainViewTest, ValueLabelsShowTheTitleUpToItsParenthesis)
 TEST_F(MainViewTest, PagesGoFromBaseToMaintenanceToAdvanced)
 {
     TfrmMainView2 view;
-    EXPECT_EQ(view.lblMode->text(), u"Maintenance page"_qs);
-    EXPECT_EQ(view.btnMode->toolTip(), u"To maintenance"_qs);
-    view.btnModeClick();
+    const QLabel* pageTitle = child<QLabel>(view, u"lblMode"_qs);
+    QToolButton* pageButton = child<QToolButton>(view, u"btnMode"_qs);
+    const QGroupBox* pageGroup = child<QGroupBox>(view, u"grp2"_qs);
+    EXPECT_EQ(pageTitle->text(), u"Maintenance page"_qs);
+    EXPECT_EQ(pageButton->toolTip(), u"To maintenance"_qs);
+    pageButton->click();
     EXPECT_EQ(CurrentPage, 99);
-    EXPECT_EQ(view.lblMode->text(), u"Advanced page"_qs);
-    EXPECT_FALSE(view.grp2->isHidden());
+    EXPECT_EQ(pageTitle->text(), u"Advanced page"_qs);
+    EXPECT_FALSE(pageGroup->isHidden());
     view.btnModeClick();
     EXPECT_EQ(CurrentPage, 0);
-    EXPECT_TRUE(view.grp2->isHidden());
-    EXPECT_TRUE(view.btnMode->isHidden());
+    EXPECT_TRUE(pageGroup->isHidden());
+    EXPECT_TRUE(pageButton->isHidden());
     EXPECT_EQ(view.height(), 57 * 1 + 110);
 }
 
@@ -174,19 +195,19 @@ TEST_F(MainViewTest, TimeDataGetsItsFirstRecordOnlyWhenShort)
 
 TEST_F(MainViewTest, PortListKeepsTheChosenPortAndFallsBackToLpt1)
 {
+    // The options file beside the test program, the program's own, offers "LPT1  COM1  _USB".
     TfrmMainView2 view;
-    view.m_IniOptions = std::make_unique<TIniOptions>();
-    view.m_IniOptions->SetSettingsLocalPorts(u"LPT1  COM1  _USB"_qs);
+    const QComboBox* ports = child<QComboBox>(view, u"cbbPrinterPort"_qs);
     CurrentPort = u"COM1"_qs;
     view.RefreshPortList();
-    ASSERT_EQ(view.cbbPrinterPort->count(), 3);
-    EXPECT_EQ(view.cbbPrinterPort->itemText(2), u"USB001"_qs); // shortened to the port name
-    EXPECT_EQ(view.cbbPrinterPort->currentText(), u"COM1"_qs);
+    ASSERT_EQ(ports->count(), 3);
+    EXPECT_EQ(ports->itemText(2), u"USB001"_qs); // shortened to the port name
+    EXPECT_EQ(ports->currentText(), u"COM1"_qs);
     EXPECT_EQ(CurrentPort, u"COM1"_qs);
 
     CurrentPort = u"gone"_qs; // a USB printer that was unplugged
     view.tmrFreshPortTimer();
-    EXPECT_EQ(view.cbbPrinterPort->currentText(), u"LPT1"_qs);
+    EXPECT_EQ(ports->currentText(), u"LPT1"_qs);
     EXPECT_EQ(CurrentPort, u"LPT1"_qs);
 }
 
@@ -194,14 +215,17 @@ TEST_F(MainViewTest, DiagnosticsAndMonitor)
 {
     {
         TfrmMainView2 view;
-        EXPECT_TRUE(view.lblPort->isHidden());
-        view.btnMonitorClick();
+        EXPECT_TRUE(child<QLabel>(view, u"lblPort"_qs)->isHidden());
+        QPushButton* monitor = child<QPushButton>(view, u"btnMonitor"_qs);
+        EXPECT_EQ(monitor->text(), u"Start monitor"_qs); // the design caption in English
+        monitor->click();
     }
     EXPECT_EQ(platform.system().programsRun, QStringList(u"/drivers/T/Monitor/InkStatusWatch"_qs));
     platform.system().debugMarker = true;
     TfrmMainView2 view;
-    EXPECT_FALSE(view.lblPort->isHidden());
-    EXPECT_EQ(view.lblPort->text(), u"USB001"_qs);
+    const QLabel* port = child<QLabel>(view, u"lblPort"_qs);
+    EXPECT_FALSE(port->isHidden());
+    EXPECT_EQ(port->text(), u"USB001"_qs);
 }
 
 class OfflineMainViewTest : public test::UiFixture {
@@ -215,7 +239,7 @@ TEST_F(OfflineMainViewTest, AnUnreadUsbPageWarnsOnceUnlessTheSchemeSaysNotTo)
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.ReadTimeout);
     EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(view.lblValue[0]->text(), u""_qs);
+    EXPECT_EQ(slotValue(view, 1)->text(), u""_qs);
     view.btnModeClick();
     EXPECT_EQ(platform.ui().boxes.size(), 1); // first build only
 

@@ -1,3 +1,4 @@
+#include "FormChild.h"
 #include "UiFixture.h"
 #include "comm/HexCommand.h"
 #include "scheme/ItemValue.h"
@@ -15,6 +16,7 @@
 namespace ps {
 namespace {
 
+using test::child;
 using test::TestItem;
 using test::TestScheme;
 
@@ -93,18 +95,37 @@ TEST_F(SetItemTest, LayoutFollowsTheNumberOfValues)
         TfrmSetItem dialog;
         dialog.BuildPage();
         SCOPED_TRACE(testing::Message() << "item " << c.item << " of page " << int(c.page));
-        EXPECT_EQ(dialog.m_iShowMode, c.showMode);
+        // The values as radio buttons (show mode 0), as a list (1) or a picture page (2).
+        const QButtonGroup* radios = child<QButtonGroup>(dialog, u"rg1Buttons"_qs);
+        const QListWidget* list = child<QListWidget>(dialog, u"lst2"_qs);
+        EXPECT_EQ(!radios->buttons().isEmpty(), c.showMode == 0);
+        EXPECT_EQ(list->count() > 0, c.showMode == 1);
         EXPECT_EQ(dialog.height(), c.height);
         EXPECT_EQ(dialog.width(), 358);
-        EXPECT_EQ(dialog.pnlType1->height() > 0, c.showMode == 0);
-        EXPECT_EQ(dialog.pnlType2->height() > 0, c.showMode == 1);
-        EXPECT_EQ(dialog.pnlType3->height() > 0, c.showMode == 2);
-        EXPECT_EQ(dialog.lst2->selectionMode() == QAbstractItemView::MultiSelection, c.multi);
-        EXPECT_EQ(dialog.btnSet->isEnabled(), c.setEnabled);
-        EXPECT_EQ(dialog.m_iValueIndex, c.showMode == 2 ? 0 : kNoValueChosen);
+        EXPECT_EQ(child<QWidget>(dialog, u"pnlType1"_qs)->height() > 0, c.showMode == 0);
+        EXPECT_EQ(child<QWidget>(dialog, u"pnlType2"_qs)->height() > 0, c.showMode == 1);
+        EXPECT_EQ(child<QWidget>(dialog, u"pnlType3"_qs)->height() > 0, c.showMode == 2);
+        EXPECT_EQ(list->selectionMode() == QAbstractItemView::MultiSelection, c.multi);
+        EXPECT_EQ(child<QPushButton>(dialog, u"btnSet"_qs)->isEnabled(), c.setEnabled);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("%1 item %2")
                                             .arg(c.page == 100 ? u"Base"_qs : u"Maintenance"_qs)
                                             .arg(c.item));
+
+        // Nothing is chosen yet, but a picture page's one value is: a set is refused, or it
+        // sends that value.
+        EXPECT_EQ(radios->checkedId(), -1);
+        EXPECT_TRUE(list->selectedItems().isEmpty());
+        takeFrames();
+        const qsizetype boxes = platform.ui().boxes.size();
+        dialog.btnSetClick();
+        const QByteArray frames = test::spacedHex(takeFrames());
+        if (c.showMode == 2) {
+            EXPECT_TRUE(frames.contains("1B 1D 1E 05 04 50 00 1B 1D 1F")) << frames.toStdString();
+        } else {
+            EXPECT_TRUE(frames.isEmpty()) << frames.toStdString();
+            ASSERT_EQ(platform.ui().boxes.size(), boxes + 1);
+            EXPECT_EQ(platform.ui().boxes.back().text, MessageTable.HaveToSelectAnItem);
+        }
     }
 }
 
@@ -126,23 +147,28 @@ TEST_F(SetItemTest, PicturePagesAndWizardButtons)
         TfrmSetItem dialog;
         dialog.BuildPage();
         SCOPED_TRACE(c.item);
-        EXPECT_FALSE(dialog.tsb3Picture->pixmap().isNull());
-        EXPECT_EQ(dialog.tsb3->height(), dialog.tsb3Picture->pixmap().height());
-        EXPECT_TRUE(dialog.btnSet->isHidden());
-        EXPECT_TRUE(dialog.btnDefault->isHidden());
-        EXPECT_FALSE(dialog.btnInkset->isHidden());
-        EXPECT_EQ(dialog.btnInkset->x(), c.insetLeft);
-        EXPECT_EQ(dialog.btnInkset->text(), c.insetText);
-        EXPECT_EQ(dialog.btnInkset->isEnabled(), !c.wizard);
-        EXPECT_EQ(!dialog.btnBack->isHidden(), c.wizard);
-        EXPECT_EQ(!dialog.btnNext->isHidden(), c.wizard);
-        EXPECT_EQ(!dialog.btnClean->isHidden(), c.clean);
-        EXPECT_EQ(dialog.lblInfo->text(), QStringLiteral("Explain %1").arg(c.item));
+        const auto button = [&dialog](const char16_t* name) {
+            return child<QPushButton>(dialog, QString::fromUtf16(name));
+        };
+        const QLabel* picture = child<QLabel>(dialog, u"tsb3Picture"_qs);
+        EXPECT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(child<QScrollArea>(dialog, u"tsb3"_qs)->height(), picture->pixmap().height());
+        EXPECT_TRUE(button(u"btnSet")->isHidden());
+        EXPECT_TRUE(button(u"btnDefault")->isHidden());
+        EXPECT_FALSE(button(u"btnInkset")->isHidden());
+        EXPECT_EQ(button(u"btnInkset")->x(), c.insetLeft);
+        EXPECT_EQ(button(u"btnInkset")->text(), c.insetText);
+        EXPECT_EQ(button(u"btnInkset")->isEnabled(), !c.wizard);
+        EXPECT_EQ(!button(u"btnBack")->isHidden(), c.wizard);
+        EXPECT_EQ(!button(u"btnNext")->isHidden(), c.wizard);
+        EXPECT_EQ(!button(u"btnClean")->isHidden(), c.clean);
+        EXPECT_EQ(child<QLabel>(dialog, u"lblInfo"_qs)->text(),
+                  QStringLiteral("Explain %1").arg(c.item));
         if (c.wizard) {
-            EXPECT_EQ(dialog.btnBack->x(), 20);
-            EXPECT_FALSE(dialog.btnBack->isEnabled());
-            EXPECT_EQ(dialog.btnNext->x(), 100);
-            EXPECT_EQ(dialog.btnCancel->x(), 260);
+            EXPECT_EQ(button(u"btnBack")->x(), 20);
+            EXPECT_FALSE(button(u"btnBack")->isEnabled());
+            EXPECT_EQ(button(u"btnNext")->x(), 100);
+            EXPECT_EQ(button(u"btnCancel")->x(), 260);
         }
     }
 }
@@ -152,20 +178,23 @@ TEST_F(SetItemTest, SetSendsTheChoiceAndReadsItBack)
     select(100, 0);
     auto* dialog = new TfrmSetItem;
     dialog->show();
-    EXPECT_EQ(dialog->rg1Buttons->checkedId(), 1); // the printer holds the default, 1
-    EXPECT_EQ(dialog->lblInfo->text(), u"Note 0"_qs);
+    const QButtonGroup* radios = child<QButtonGroup>(*dialog, u"rg1Buttons"_qs);
+    QPushButton* set = child<QPushButton>(*dialog, u"btnSet"_qs);
+    EXPECT_EQ(radios->checkedId(), 1); // the printer holds the default, 1
+    EXPECT_EQ(child<QLabel>(*dialog, u"lblInfo"_qs)->text(), u"Note 0"_qs);
     EXPECT_EQ(platform.ui().waiting, QStringList({u"show T"_qs, u"hide"_qs}));
     takeFrames();
 
-    dialog->rg1Buttons->button(0)->click();
-    EXPECT_TRUE(dialog->btnSet->isEnabled());
-    dialog->btnSetClick();
+    radios->button(0)->click();
+    EXPECT_TRUE(set->isEnabled());
+    set->click();
     EXPECT_EQ(test::spacedHex(takeFrames()),
               "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 04 10 00 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F "
               "1B 1D 1E 05 03 01 10 1B 1D 1F");
     EXPECT_EQ(device(u"t"_qs).settingValue(0x10), 0);
-    EXPECT_EQ(dialog->rg1Buttons->checkedId(), 0);
-    EXPECT_EQ(dialog->btnCancel->text(), MessageTable.ParametersBtnReturn);
+    EXPECT_EQ(radios->checkedId(), 0);
+    EXPECT_EQ(child<QPushButton>(*dialog, u"btnCancel"_qs)->text(),
+              MessageTable.ParametersBtnReturn);
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, u"Setup is successful."_qs);
     EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Information);
@@ -180,23 +209,25 @@ TEST_F(SetItemTest, ValueBytesOfTheWiderItems)
     {
         TfrmSetItem dialog;
         dialog.show();
+        const QListWidget* list = child<QListWidget>(dialog, u"lst2"_qs);
         QList<int> selected;
-        for (const QListWidgetItem* entry : dialog.lst2->selectedItems())
-            selected.append(dialog.lst2->row(entry));
+        for (const QListWidgetItem* entry : list->selectedItems())
+            selected.append(list->row(entry));
         EXPECT_EQ(selected.size(), 2);
         EXPECT_TRUE(selected.contains(0) && selected.contains(23));
         takeFrames();
         dialog.btnSetClick();
         EXPECT_TRUE(test::spacedHex(takeFrames()).contains("05 04 12 80 00 01 1B 1D 1F"));
-        // A click on an entry toggles it.
-        dialog.lst2->item(1)->setSelected(true);
-        EXPECT_EQ(dialog.m_iValueIndex, 0x800001 | 0x400000);
+        // A click on an entry toggles it: its bit joins the mask the next set sends.
+        list->item(1)->setSelected(true);
+        dialog.btnSetClick();
+        EXPECT_TRUE(test::spacedHex(takeFrames()).contains("05 04 12 C0 00 01 1B 1D 1F"));
     }
     // Two bytes in sign and magnitude, low byte first.
     select(100, 3);
     TfrmSetItem dialog;
     dialog.show();
-    dialog.rg1Buttons->button(0)->click();
+    child<QButtonGroup>(dialog, u"rg1Buttons"_qs)->button(0)->click();
     takeFrames();
     dialog.btnSetClick();
     EXPECT_TRUE(test::spacedHex(takeFrames()).contains("05 04 13 2C 81 1B 1D 1F"));
@@ -222,9 +253,13 @@ TEST_F(SetItemTest, DefaultSelectsTheSchemeDefault)
     TfrmSetItem dialog;
     dialog.BuildPage();
     dialog.btnDefaultClick();
-    EXPECT_EQ(dialog.lst2->currentRow(), 1);
-    EXPECT_EQ(dialog.m_iValueIndex, 1);
-    EXPECT_TRUE(dialog.btnSet->isEnabled());
+    EXPECT_EQ(child<QListWidget>(dialog, u"lst2"_qs)->currentRow(), 1);
+    EXPECT_TRUE(child<QPushButton>(dialog, u"btnSet"_qs)->isEnabled());
+    // The default is the value a set sends.
+    takeFrames();
+    dialog.btnSetClick();
+    const QByteArray frames = test::spacedHex(takeFrames());
+    EXPECT_TRUE(frames.contains("1B 1D 1E 05 04 11 01 1B 1D 1F")) << frames.toStdString();
 }
 
 TEST_F(SetItemTest, CancelEndsACartridgeChangeOnceOnClickAndOnceAtTheEnd)
@@ -257,8 +292,9 @@ TEST_F(SetItemTest, TheWebLabelOpensTheSchemeAddress)
     select(100, 0);
     TfrmSetItem dialog;
     dialog.show();
-    EXPECT_FALSE(dialog.lblWeb->isHidden());
-    dialog.lblWebClick();
+    TWebLabel* web = child<TWebLabel>(dialog, u"lblWeb"_qs);
+    EXPECT_FALSE(web->isHidden());
+    QTest::mouseClick(web, Qt::LeftButton);
     EXPECT_EQ(platform.system().webAddressesOpened,
               QStringList(u"https://www.veltrani.example/support"_qs));
 }
@@ -279,7 +315,7 @@ TEST_F(NoWebAddressTest, TheWebLabelStaysHidden)
 {
     TfrmSetItem dialog;
     dialog.show();
-    EXPECT_TRUE(dialog.lblWeb->isHidden());
+    EXPECT_TRUE(child<TWebLabel>(dialog, u"lblWeb"_qs)->isHidden());
 }
 
 TestScheme withLongSetInstruction()
@@ -298,13 +334,13 @@ TEST_F(LongFrameTest, AFrameLongerThanItsBufferIsNotSent)
 {
     TfrmSetItem dialog;
     dialog.BuildPage();
-    dialog.rg1Buttons->button(0)->click();
+    child<QButtonGroup>(dialog, u"rg1Buttons"_qs)->button(0)->click();
     takeFrames();
     dialog.btnSetClick();
     EXPECT_TRUE(takeFrames().isEmpty());
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.SetPrinterFail);
-    EXPECT_TRUE(dialog.pnlTop->isEnabled());
+    EXPECT_TRUE(child<QWidget>(dialog, u"pnlTop"_qs)->isEnabled());
 }
 
 TEST(HexStringToBuffer, CountsPairsAndRefusesWhatDoesNotFit)

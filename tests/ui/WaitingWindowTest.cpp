@@ -1,3 +1,4 @@
+#include "FormChild.h"
 #include "support/TestSupport.h"
 #include "ui/QtUiServices.h"
 #include "ui/uWaiting.h"
@@ -10,6 +11,8 @@
 
 namespace ps {
 namespace {
+
+using test::child;
 
 TEST(WaitingWindow, WordingFollowsThePrinterName)
 {
@@ -25,7 +28,7 @@ TEST(WaitingWindow, WordingFollowsThePrinterName)
     };
     for (const auto& c : cases) {
         TfrmWaiting window(QString::fromUtf16(c.printer));
-        EXPECT_EQ(window.lblWaiting->text(), c.label);
+        EXPECT_EQ(child<QLabel>(window, u"lblWaiting"_qs)->text(), c.label);
         EXPECT_EQ(window.windowTitle(), c.caption);
         EXPECT_EQ(window.size(), QSize(354, 135)); // English: 20 pixels wider
     }
@@ -40,17 +43,17 @@ TEST(WaitingWindow, DotsCycleThroughSixPairs)
     QStringList shown;
     for (int i = 0; i < 8; ++i) {
         window.tmrWaitingTimer();
-        shown.append(window.lblDot->text());
+        shown.append(child<QLabel>(window, u"lblDot"_qs)->text());
     }
     EXPECT_EQ(shown, QStringList({u". "_qs, u". . "_qs, u". . . "_qs, u". . . . "_qs,
                                   u". . . . . "_qs, u". . . . . . "_qs, u""_qs, u". "_qs}));
-    EXPECT_EQ(window.tmrWaiting->interval(), 500);
-    EXPECT_FALSE(window.tmrWaiting->isActive());
+    EXPECT_EQ(child<QTimer>(window, u"tmrWaiting"_qs)->interval(), 500);
+    EXPECT_FALSE(child<QTimer>(window, u"tmrWaiting"_qs)->isActive());
     window.show();
-    EXPECT_TRUE(window.tmrWaiting->isActive());
+    EXPECT_TRUE(child<QTimer>(window, u"tmrWaiting"_qs)->isActive());
     window.tmrCloseTimer();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_FALSE(window.tmrWaiting->isActive());
+    EXPECT_FALSE(child<QTimer>(window, u"tmrWaiting"_qs)->isActive());
 }
 
 TEST(QtUiServices, ShowsAndHidesTheWaitingWindow)
@@ -61,7 +64,7 @@ TEST(QtUiServices, ShowsAndHidesTheWaitingWindow)
     ASSERT_TRUE(ui.waitingWindow());
     EXPECT_TRUE(ui.waitingWindow()->isVisible());
     ui.setWaitingText(u"Step 2"_qs);
-    EXPECT_EQ(ui.waitingWindow()->lblWaiting->text(), u"Step 2"_qs);
+    EXPECT_EQ(child<QLabel>(*ui.waitingWindow(), u"lblWaiting"_qs)->text(), u"Step 2"_qs);
     ui.hideWaiting();
     EXPECT_EQ(ui.waitingWindow(), nullptr);
     ui.setWaitingText(u"ignored"_qs);
