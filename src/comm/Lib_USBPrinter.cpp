@@ -1,6 +1,7 @@
 #include "Lib_USBPrinter.h"
 
 #include "DriverChannel.h"
+#include "PrinterErrors.h"
 #include "SpoolerQueries.h"
 #include "platform/Platform.h"
 
@@ -67,7 +68,7 @@ Status TUSBPrinter::WriteAndRead(int32_t nPort, const char* pWriteBuf, int32_t n
     const int32_t written = writeOpened(pWriteBuf, nWriteBuf);
     if (written < 0 || written != nWriteBuf) {
         CloseUSBPort();
-        return fail(QStringLiteral("数据写入失败：%1").arg(written));
+        return fail(shortWriteText(written));
     }
     readOpened(pReadBuf, nReadBuf);
     CloseUSBPort();

@@ -34,7 +34,7 @@ public:
 
     // Writes nBuf bytes, then reads up to nBufMax into the same buffer; nBuf becomes the
     // count read. A printer that does not open fails before anything is sent; a short write
-    // fails with "数据写入失败：<count>", nothing is read and nBuf is left as it was. A
+    // fails with shortWriteText(count), nothing is read and nBuf is left as it was. A
     // negative position does nothing.
     Status WriteAndRead(int32_t nPort, char* pBuf, int32_t& nBuf, int32_t nBufMax);
     Status WriteAndRead(int32_t nPort, const char* pWriteBuf, int32_t nWriteBuf, char* pReadBuf,

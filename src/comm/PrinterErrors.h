@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messages/MessageTable.h"
+
 #include <QString>
 
 namespace ps {
@@ -7,7 +9,13 @@ namespace ps {
 // The text of a self-contained USB operation whose printer cannot be opened.
 inline QString printerNotFoundText()
 {
-    return QStringLiteral("没有找到打印机，请确认打印机已正常开机并连接好USB线！");
+    return DesignCaptions.PrinterNotFoundUsb;
+}
+
+// The text of a write that the printer took only in part.
+inline QString shortWriteText(int32_t written)
+{
+    return DesignCaptions.DataWriteFailed.arg(written);
 }
 
 } // namespace ps

@@ -206,7 +206,7 @@ TEST_F(UsbFixture, WriteAndReadRefusesAShortWrite)
     int32_t n = 4;
     const Status done = usb.WriteAndRead(0, buffer, n, 16);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().text, u"数据写入失败：2"_qs);
+    EXPECT_EQ(done.error().text, u"Writing the data failed: 2"_qs); // the tests run in English
     // Nothing is read and the counts are left as they were.
     EXPECT_EQ(n, 4);
     EXPECT_EQ(QByteArray(buffer), QByteArray("abcd"));
