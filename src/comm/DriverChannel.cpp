@@ -1,5 +1,6 @@
 #include "DriverChannel.h"
 
+#include "ExchangeGuard.h"
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
@@ -12,6 +13,9 @@ namespace ps {
 bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t& replyLength,
                         char* reply, int32_t replyCapacity)
 {
+    const ExchangeGuard guard;
+    if (!guard.held())
+        return false;
     Spooler& spooler = Platform::spooler();
     // A command the section cannot hold is not sent in part.
     if (!spooler.canOpen(printer) || command.size() > qsizetype(DriverSection::kDataCapacity))

@@ -1,5 +1,6 @@
 #include "UsbExchange.h"
 
+#include "ExchangeGuard.h"
 #include "platform/Platform.h"
 
 #include <QDeadlineTimer>
@@ -8,6 +9,9 @@ namespace ps {
 
 Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
 {
+    const ExchangeGuard guard;
+    if (!guard.held())
+        return fail(QStringLiteral("another exchange with the printer is under way"));
     TRWPrinter worker(std::move(request.record));
     worker.SetParameters(request.usbPrinter, request.commandHex, request.read, request.timeoutMs,
                          0, request.resetFirst, request.sleepBeforeReadMs,

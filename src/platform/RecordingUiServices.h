@@ -24,6 +24,7 @@ public:
         return nextAnswers.isEmpty() ? defaultAnswer(buttons) : nextAnswers.takeFirst();
     }
     void processMessages() override { ++processCalls; }
+    void blockInput(bool blocked) override { inputBlocks.append(blocked); }
     void showWaiting(const QString& printerName) override
     {
         waiting.append(QStringLiteral("show ") + printerName);
@@ -36,6 +37,7 @@ public:
     QStringList waiting;
     QList<MessageAnswer> nextAnswers;
     int processCalls = 0;
+    QList<bool> inputBlocks; // each change, in order
 };
 
 } // namespace ps

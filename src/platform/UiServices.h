@@ -22,6 +22,9 @@ public:
                                      MessageButtons buttons = MessageButtons::Ok) = 0;
     // Lets timers and clicks be handled while the caller waits.
     virtual void processMessages() = 0;
+    // While blocked, the windows drop the user's clicks and keys instead of acting on them:
+    // an exchange with the printer is under way.
+    virtual void blockInput(bool blocked) { (void)blocked; }
 
     // The "please wait" window with its animated dots: shown modeless while work goes on
     // (the printer's name chooses its wording), its label replaceable by step texts.

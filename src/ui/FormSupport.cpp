@@ -1,5 +1,6 @@
 #include "FormSupport.h"
 
+#include "comm/ExchangeGuard.h"
 #include "comm/HexCommand.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
@@ -40,6 +41,9 @@ void ShowNotAvailableYet()
 
 void SettlingPause()
 {
+    const ExchangeGuard guard;
+    if (!guard.held())
+        return;
     Clock& clock = Platform::clock();
     UiServices& ui = Platform::ui();
     for (int round = 0; round < 51; ++round) {

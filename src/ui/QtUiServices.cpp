@@ -78,6 +78,45 @@ void QtUiServices::processMessages()
     QApplication::processEvents();
 }
 
+namespace {
+
+// Drops the user's input to every window of the program while it is installed.
+class InputBlocker : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+};
+
+} // namespace
+
+void QtUiServices::blockInput(bool blocked)
+{
+    if (blocked && !m_inputFilter) {
+        m_inputFilter = std::make_unique<InputBlocker>();
+        QCoreApplication::instance()->installEventFilter(m_inputFilter.get());
+    } else if (!blocked) {
+        m_inputFilter.reset(); // removes itself from the application's filters
+    }
+}
+
 void QtUiServices::showWaiting(const QString& printerName)
 {
     m_waiting = std::make_unique<TfrmWaiting>(printerName, QApplication::activeWindow());

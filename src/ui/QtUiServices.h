@@ -5,6 +5,7 @@
 #include <memory>
 
 class QMessageBox;
+class QObject;
 class QWidget;
 
 namespace ps {
@@ -27,6 +28,7 @@ public:
     MessageAnswer messageBox(const QString& text, const QString& caption, MessageIcon icon,
                              MessageButtons buttons) override;
     void processMessages() override;
+    void blockInput(bool blocked) override;
     void showWaiting(const QString& printerName) override;
     void setWaitingText(const QString& text) override;
     void hideWaiting() override;
@@ -36,6 +38,7 @@ public:
 
 private:
     std::unique_ptr<TfrmWaiting> m_waiting;
+    std::unique_ptr<QObject> m_inputFilter;
 };
 
 } // namespace ps

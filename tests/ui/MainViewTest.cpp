@@ -3,11 +3,13 @@
 #include "comm/DriverChannel.h"
 #include "platform/TextCodec.h"
 #include "ui/ItemDialogChoice.h"
+#include "ui/QtUiServices.h"
 #include "ui/uMain2.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -154,6 +156,65 @@ TEST_F(MainViewTest, PagesGoFromBaseToMaintenanceToAdvanced)
     EXPECT_TRUE(pageGroup->isHidden());
     EXPECT_TRUE(pageButton->isHidden());
     EXPECT_EQ(view.height(), 57 * 1 + 110);
+}
+
+// Real window messages during the waits, with a click on the page button posted at the first
+// wait, as a user's impatient second click would arrive; message boxes are recorded.
+class ImpatientUserUi : public QtUiServices {
+public:
+    explicit ImpatientUserUi(QWidget* target) : m_target(target) {}
+    MessageAnswer messageBox(const QString& text, const QString&, MessageIcon,
+                             MessageButtons buttons) override
+    {
+        boxes.append(text);
+        return defaultAnswer(buttons);
+    }
+    void processMessages() override
+    {
+        if (m_target && !m_clicked) {
+            m_clicked = true;
+            const QPointF at(m_target->width() / 2.0, m_target->height() / 2.0);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    m_target, new QMouseEvent(type, at, m_target->mapToGlobal(at), Qt::LeftButton,
+                                              type == QEvent::MouseButtonPress ? Qt::LeftButton
+                                                                               : Qt::NoButton,
+                                              Qt::NoModifier));
+        }
+        QtUiServices::processMessages();
+    }
+    QStringList boxes;
+
+private:
+    QWidget* m_target;
+    bool m_clicked = false;
+};
+
+TEST_F(MainViewTest, AClickDuringAPageReadStartsNothing)
+{
+    TfrmMainView2 view;
+    view.show();
+    QToolButton* pageButton = child<QToolButton>(view, u"btnMode"_qs);
+    takeFrames();
+    {
+        auto ui = std::make_unique<ImpatientUserUi>(pageButton);
+        ImpatientUserUi* impatient = ui.get();
+        const ScopedUi scoped(std::move(ui));
+        view.btnModeClick();
+        QCoreApplication::processEvents(); // nothing was left queued either
+        EXPECT_TRUE(impatient->boxes.isEmpty()) << impatient->boxes.join(u'|').toStdString();
+    }
+    // One page read, of the maintenance page; the second click went nowhere.
+    EXPECT_EQ(CurrentPage, 99);
+    const QByteArray frames = test::spacedHex(takeFrames());
+    EXPECT_EQ(frames.count("1B 1D 1E 05 03"), 1) << frames.toStdString();
+}
+
+TEST_F(MainViewTest, InputIsBlockedOnlyWhileThePrinterIsBusy)
+{
+    TfrmMainView2 view;
+    // The page read and its settling pause each block input, and let it go again.
+    EXPECT_EQ(platform.ui().inputBlocks, QList<bool>({true, false, true, false}));
 }
 
 TEST_F(MainViewTest, ASlotClickOpensTheItemDialogForThatItem)
