@@ -84,7 +84,7 @@ struct VirtualPrinter::State {
     ReplyQueue output;
     std::vector<TranscriptEntry> transcript;
     qsizetype transcriptBytes = 0;
-    std::unique_ptr<QFile> file;  // none once the file reached its limit
+    std::unique_ptr<QFile> file; // none once the file reached its limit
     qint64 fileBytes = 0;
     qint64 fileLimit = 0;
 };
@@ -229,8 +229,9 @@ QByteArray transcriptLine(const TranscriptEntry& entry)
 
 QByteArray transcriptCutLine(int64_t atMs, qint64 maxFileBytes)
 {
-    return QByteArray::number(qlonglong(atMs)) + " CUT transcript cut: the file reached its limit of "
-           + QByteArray::number(maxFileBytes) + " bytes";
+    return QByteArray::number(qlonglong(atMs)) +
+           " CUT transcript cut: the file reached its limit of " +
+           QByteArray::number(maxFileBytes) + " bytes";
 }
 
 } // namespace ps::vprinter

@@ -161,8 +161,7 @@ public:
     // Appends every new transcript entry to this file until it would grow beyond maxFileBytes
     // (its size before counts; 0: no limit); then one last CUT line says so and nothing more
     // is written (see docs/transcripts.md).
-    void setTranscriptFile(const QString& path,
-                           qint64 maxFileBytes = kDefaultTranscriptFileBytes);
+    void setTranscriptFile(const QString& path, qint64 maxFileBytes = kDefaultTranscriptFileBytes);
 
 private:
     struct State;

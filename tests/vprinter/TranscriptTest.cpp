@@ -40,11 +40,11 @@ TEST(TranscriptTest, RecordsFramesAndPrintDataWithTheirTimes)
 TEST(TranscriptTest, TheFileStopsAtItsLimitWithACutLine)
 {
     constexpr qint64 kLimit = 8192;
-    const QByteArray piece(256, 'x');  // one RAW line of 3 * 256 + 6 bytes each
+    const QByteArray piece(256, 'x'); // one RAW line of 3 * 256 + 6 bytes each
     const QByteArray pieceLine = "9 RAW " + piece.toHex(' ').toUpper() + '\n';
     const struct Case {
         const char* name;
-        QByteArray before;  // the file's lines from an earlier run
+        QByteArray before; // the file's lines from an earlier run
         qint64 limit;
     } cases[] = {
         {"new file", {}, kLimit},
@@ -77,8 +77,8 @@ TEST(TranscriptTest, TheFileStopsAtItsLimitWithACutLine)
         }
         // Whole lines as long as they fit with room for the cut line, then the cut line.
         const qint64 room = c.limit - c.before.size() - kTranscriptCutLineBytes;
-        const QByteArray cutLine = "9 CUT transcript cut: the file reached its limit of "
-                                   + QByteArray::number(c.limit) + " bytes\n";
+        const QByteArray cutLine = "9 CUT transcript cut: the file reached its limit of " +
+                                   QByteArray::number(c.limit) + " bytes\n";
         EXPECT_EQ(text, c.before + pieceLine.repeated(room / pieceLine.size()) + cutLine);
         EXPECT_LE(text.size(), c.limit);
     }
