@@ -35,11 +35,14 @@ VPrinterServer::VPrinterServer(PrinterConfig config, QObject* parent)
     : QObject(parent),
       m_printer(std::make_unique<VirtualPrinter>(std::move(config))),
       m_server(new QTcpServer(this)),
-      m_timer(new QTimer(this))
+      m_timer(new QTimer(this)),
+      m_idleTimer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &VPrinterServer::timerFired);
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, &VPrinterServer::idleTimerFired);
     connect(m_server, &QTcpServer::newConnection, this, &VPrinterServer::takeConnections);
 }
 
@@ -47,6 +50,7 @@ VPrinterServer::~VPrinterServer()
 {
     // The sockets go first, without telling this server, while the printer is still there.
     m_timer->stop();
+    m_idleTimer->stop();
     if (m_client)
         m_client->disconnect(this);
     delete m_server;
@@ -70,6 +74,13 @@ QHostAddress VPrinterServer::serverAddress() const
 quint16 VPrinterServer::serverPort() const
 {
     return m_server->serverPort();
+}
+
+void VPrinterServer::setIdleTimeoutMs(int ms)
+{
+    m_idleTimeoutMs = std::max(0, ms);
+    if (m_client)
+        clientActive();
 }
 
 int64_t VPrinterServer::nowMs()
@@ -106,6 +117,7 @@ void VPrinterServer::serve(QTcpSocket* socket)
     connect(socket, &QTcpSocket::readyRead, this, &VPrinterServer::receive);
     connect(socket, &QTcpSocket::disconnected, this, &VPrinterServer::clientLeft);
     emit clientConnected(peerText(*socket));
+    clientActive();
     // Bytes that came while it waited; it may have closed since.
     if (m_client == socket)
         receive();
@@ -143,6 +155,7 @@ void VPrinterServer::receive()
         if (m_input.isEmpty())
             return;
         m_received += m_input.size();
+        clientActive();
         if (m_maxReceived > 0 && m_received > m_maxReceived) {
             dropClient(QStringLiteral("more than %1 bytes received").arg(m_maxReceived));
             return;
@@ -216,6 +229,7 @@ bool VPrinterServer::sendReadable()
         if (bytes.isEmpty())
             break;
         socket->write(bytes);
+        clientActive();
         if (socket->bytesToWrite() > m_maxQueued / 2)
             socket->flush();  // hand what the system takes to it now
         m_peakQueued = std::max(m_peakQueued, socket->bytesToWrite());
@@ -242,6 +256,27 @@ void VPrinterServer::timerFired()
         receive();
 }
 
+// The idle time counts again from now.
+void VPrinterServer::clientActive()
+{
+    if (m_idleTimeoutMs > 0)
+        m_idleTimer->start(m_idleTimeoutMs);
+    else
+        m_idleTimer->stop();
+}
+
+void VPrinterServer::idleTimerFired()
+{
+    if (!m_client)
+        return;
+    // Waiting for the printer's replies (latency, held-back requests) is not idle.
+    if (m_printer->nextReadableAtMs() >= 0 || m_inputPos < m_input.size()) {
+        clientActive();
+        return;
+    }
+    dropClient(QStringLiteral("idle for %1 ms").arg(m_idleTimeoutMs));
+}
+
 void VPrinterServer::clientLeft()
 {
     // What it sent before it closed still reaches the printer.
@@ -259,6 +294,7 @@ void VPrinterServer::dropClient(const QString& reason)
     socket->abort();
     socket->deleteLater();
     m_timer->stop();
+    m_idleTimer->stop();
     m_printer->clearOutput();
     m_input.clear();
     m_inputPos = 0;

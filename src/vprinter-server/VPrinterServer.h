@@ -21,11 +21,14 @@ namespace ps::vprinter {
 // client as soon as they are readable (on the platform clock), so the printer's latency and
 // chunking show on the wire.
 //
-// One client is served at a time. While it is connected the server stops accepting: later
-// clients wait in the system's listen queue and are served in turn once it leaves (a few
-// accepted in the same moment wait inside the server, holding at most 64 KiB each; beyond
-// kMaxWaitingClients they are closed). When a client leaves, replies it did not get are
-// thrown away.
+// One client is served at a time, since the printer has one byte stream and one reply queue.
+// While it is connected the server stops accepting: later clients wait in the system's listen
+// queue and are served in turn once it leaves (a few accepted in the same moment wait inside
+// the server, holding at most 64 KiB each; beyond kMaxWaitingClients they are closed). So that
+// a client that sends nothing cannot keep the others waiting for ever, the served client is
+// closed once it has been idle for idleTimeoutMs: nothing received from it and no reply
+// byte sent to it, while the printer owes it nothing. When a client leaves, replies it did not
+// get are thrown away.
 //
 // Limits per connection, since the bytes come from anyone who can connect:
 // - reply bytes waiting to be sent (the client does not read): more than maxQueuedBytes
@@ -41,6 +44,7 @@ class VPrinterServer : public QObject {
 public:
     static constexpr qint64 kDefaultMaxQueuedBytes = qint64(1) << 20;
     static constexpr qint64 kDefaultMaxReceivedBytes = qint64(64) << 20;
+    static constexpr int kDefaultIdleTimeoutMs = 30000;
     static constexpr int kMaxWaitingClients = 4;
     static constexpr int kMaxRequestsAhead = 64;
 
@@ -58,6 +62,8 @@ public:
 
     void setMaxQueuedBytes(qint64 bytes) { m_maxQueued = bytes; }
     void setMaxReceivedBytes(qint64 bytes) { m_maxReceived = bytes; }
+    // 0: a client may stay idle for ever.
+    void setIdleTimeoutMs(int ms);
     // The most reply bytes that ever waited to be sent to a client.
     qint64 peakQueuedBytes() const { return m_peakQueued; }
     bool hasClient() const { return m_client != nullptr; }
@@ -77,6 +83,8 @@ private:
     qsizetype pieceEnd(QByteArrayView bytes, bool* tail);
     bool sendReadable();
     void timerFired();
+    void idleTimerFired();
+    void clientActive();
     void clientLeft();
     void dropClient(const QString& reason);
     static int64_t nowMs();
@@ -84,10 +92,12 @@ private:
     std::unique_ptr<VirtualPrinter> m_printer;
     QTcpServer* m_server;
     QTimer* m_timer;
+    QTimer* m_idleTimer;
     QTcpSocket* m_client = nullptr;
     std::deque<QPointer<QTcpSocket>> m_waiting;
     qint64 m_maxQueued = kDefaultMaxQueuedBytes;
     qint64 m_maxReceived = kDefaultMaxReceivedBytes;
+    int m_idleTimeoutMs = kDefaultIdleTimeoutMs;
     qint64 m_received = 0;
     qint64 m_peakQueued = 0;
     QByteArray m_input;             // received, not yet written into the printer

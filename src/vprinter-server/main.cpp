@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -63,6 +64,16 @@ QString addressText(const QHostAddress& address, quint16 port)
     return host + u':' + QString::number(port);
 }
 
+// A whole number from 0 to max, in decimal digits only.
+std::optional<qint64> parseCount(const QString& text, qint64 max)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0 || value > max || text.isEmpty() || !text.front().isDigit())
+        return std::nullopt;
+    return value;
+}
+
 // The device behind the named printer's port.
 const sim::SiteDevice* deviceOf(const sim::SiteConfig& site, const QString& printerName,
                                 QString* error)
@@ -93,7 +104,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Serves one virtual printer on a TCP port: bytes received are written into the printer,\n"
-        "its replies are sent back as they become readable. One client at a time; others wait.\n"
+        "its replies are sent back as they become readable. One client at a time; others wait,\n"
+        "and a client idle for the idle time-out is closed.\n"
         "Prints \"listening on HOST:PORT\" once ready."));
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption listenOption(
@@ -113,7 +125,20 @@ int main(int argc, char** argv)
         QStringLiteral("File every received frame and print job is appended to (default: the "
                        "device's Transcript)."),
         QStringLiteral("file"));
-    parser.addOptions({listenOption, siteOption, printerOption, transcriptOption});
+    const QCommandLineOption transcriptLimitOption(
+        QStringLiteral("transcript-limit"),
+        QStringLiteral("Size the transcript file stops at, with a last CUT line (default: %1; "
+                       "0: no limit).")
+            .arg(vprinter::VirtualPrinter::kDefaultTranscriptFileBytes),
+        QStringLiteral("bytes"));
+    const QCommandLineOption idleTimeoutOption(
+        QStringLiteral("idle-timeout"),
+        QStringLiteral("A client that sends nothing and is sent nothing for this long is closed, "
+                       "so that the next can be served (default: %1; 0: never).")
+            .arg(vprinter::VPrinterServer::kDefaultIdleTimeoutMs),
+        QStringLiteral("ms"));
+    parser.addOptions({listenOption, siteOption, printerOption, transcriptOption,
+                       transcriptLimitOption, idleTimeoutOption});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
@@ -134,6 +159,24 @@ int main(int argc, char** argv)
     if (!listen) {
         printError(
             QStringLiteral("--listen wants host:port, not \"%1\"").arg(parser.value(listenOption)));
+        return kUsageError;
+    }
+    const std::optional<qint64> transcriptLimit =
+        parser.isSet(transcriptLimitOption)
+            ? parseCount(parser.value(transcriptLimitOption), std::numeric_limits<qint64>::max())
+            : vprinter::VirtualPrinter::kDefaultTranscriptFileBytes;
+    if (!transcriptLimit) {
+        printError(QStringLiteral("--transcript-limit wants a number of bytes, not \"%1\"")
+                       .arg(parser.value(transcriptLimitOption)));
+        return kUsageError;
+    }
+    const std::optional<qint64> idleTimeout =
+        parser.isSet(idleTimeoutOption)
+            ? parseCount(parser.value(idleTimeoutOption), std::numeric_limits<int>::max())
+            : vprinter::VPrinterServer::kDefaultIdleTimeoutMs;
+    if (!idleTimeout) {
+        printError(QStringLiteral("--idle-timeout wants milliseconds, not \"%1\"")
+                       .arg(parser.value(idleTimeoutOption)));
         return kUsageError;
     }
     if (parser.isSet(siteOption) && !parser.isSet(printerOption)) {
@@ -172,7 +215,8 @@ int main(int argc, char** argv)
 
     vprinter::VPrinterServer server(device->config);
     if (!transcript.isEmpty())
-        server.printer().setTranscriptFile(transcript);
+        server.printer().setTranscriptFile(transcript, *transcriptLimit);
+    server.setIdleTimeoutMs(int(*idleTimeout));
     QObject::connect(&server, &vprinter::VPrinterServer::clientConnected, [](const QString& peer) {
         std::fprintf(stderr, "vprinter: client %s connected\n", qPrintable(peer));
     });

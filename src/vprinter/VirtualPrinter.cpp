@@ -40,10 +40,8 @@ struct VirtualPrinter::State {
     {
         transcript.push_back({atMs, kind, bytes});
         transcriptBytes += bytes.size();
-        if (file) {
-            file->write(transcriptLine(transcript.back()) + '\n');
-            file->flush();
-        }
+        if (file)
+            writeToFile(transcript.back());
         // Memory keeps the recent entries only; the file keeps them all.
         if (transcriptBytes > VirtualPrinter::kMaxTranscriptBytes) {
             size_t drop = 0;
@@ -51,6 +49,22 @@ struct VirtualPrinter::State {
                 transcriptBytes -= transcript[drop++].bytes.size();
             transcript.erase(transcript.begin(), transcript.begin() + qsizetype(drop));
         }
+    }
+    // Room is kept for the CUT line, so the file never grows beyond its limit.
+    void writeToFile(const TranscriptEntry& entry)
+    {
+        const QByteArray line = transcriptLine(entry) + '\n';
+        if (fileLimit > 0 && fileBytes + line.size() + kTranscriptCutLineBytes > fileLimit) {
+            const QByteArray cut = transcriptCutLine(entry.atMs, fileLimit) + '\n';
+            if (fileBytes + cut.size() <= fileLimit)
+                file->write(cut);
+            file->flush();
+            file.reset();
+            return;
+        }
+        if (file->write(line) > 0)
+            fileBytes += line.size();
+        file->flush();
     }
     void sendReplies(int64_t nowMs)
     {
@@ -70,7 +84,9 @@ struct VirtualPrinter::State {
     ReplyQueue output;
     std::vector<TranscriptEntry> transcript;
     qsizetype transcriptBytes = 0;
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<QFile> file; // none once the file reached its limit
+    qint64 fileBytes = 0;
+    qint64 fileLimit = 0;
 };
 
 VirtualPrinter::VirtualPrinter(PrinterConfig config)
@@ -188,13 +204,15 @@ const std::vector<TranscriptEntry>& VirtualPrinter::transcript() const
     return d->transcript;
 }
 
-void VirtualPrinter::setTranscriptFile(const QString& path)
+void VirtualPrinter::setTranscriptFile(const QString& path, qint64 maxFileBytes)
 {
     auto file = std::make_unique<QFile>(path);
     if (path.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         d->file.reset();
         return;
     }
+    d->fileBytes = file->size();
+    d->fileLimit = std::max<qint64>(0, maxFileBytes);
     d->file = std::move(file);
 }
 
@@ -207,6 +225,13 @@ QByteArray transcriptLine(const TranscriptEntry& entry)
         line += entry.bytes.toHex(' ').toUpper();
     }
     return line;
+}
+
+QByteArray transcriptCutLine(int64_t atMs, qint64 maxFileBytes)
+{
+    return QByteArray::number(qlonglong(atMs)) +
+           " CUT transcript cut: the file reached its limit of " +
+           QByteArray::number(maxFileBytes) + " bytes";
 }
 
 } // namespace ps::vprinter

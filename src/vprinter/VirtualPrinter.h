@@ -152,11 +152,16 @@ public:
     void dropNextReplies(int count);
 
     // What the printer received, the most recent entries up to kMaxTranscriptBytes of data
-    // (older ones are dropped in halves); a transcript file gets every entry.
+    // (older ones are dropped in halves); a transcript file gets every entry up to its limit.
     static constexpr qsizetype kMaxTranscriptBytes = 16 * 1024 * 1024;
+    // How large a transcript file grows by default: a flood of print data writes about three
+    // bytes of text per byte received.
+    static constexpr qint64 kDefaultTranscriptFileBytes = qint64(64) << 20;
     const std::vector<TranscriptEntry>& transcript() const;
-    // Appends every new transcript entry to this file (see docs/transcripts.md).
-    void setTranscriptFile(const QString& path);
+    // Appends every new transcript entry to this file until it would grow beyond maxFileBytes
+    // (its size before counts; 0: no limit); then one last CUT line says so and nothing more
+    // is written (see docs/transcripts.md).
+    void setTranscriptFile(const QString& path, qint64 maxFileBytes = kDefaultTranscriptFileBytes);
 
 private:
     struct State;
@@ -170,5 +175,9 @@ QByteArray buildMenuPayload(const QByteArray& menuText);
 // One line of the transcript file, without the line end: "<ms> FRAME 1B 1D 1E ..." or
 // "<ms> RAW 0C ...".
 QByteArray transcriptLine(const TranscriptEntry& entry);
+// The last line of a transcript file that reached its limit, without the line end:
+// "<ms> CUT ...". At most kTranscriptCutLineBytes long with its line end.
+QByteArray transcriptCutLine(int64_t atMs, qint64 maxFileBytes);
+constexpr qsizetype kTranscriptCutLineBytes = 160;
 
 } // namespace ps::vprinter

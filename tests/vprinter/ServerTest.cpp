@@ -229,6 +229,56 @@ TEST(ServerTest, ClientsAreServedInTurn)
     EXPECT_EQ(transcript[1].bytes, kGetValues);
 }
 
+// A client that sends one byte and waits is closed after the idle time-out, and the client
+// behind it gets its reply.
+TEST(ServerTest, AnIdleClientDoesNotBlockTheNext)
+{
+    constexpr int kIdleMs = 150;
+    VPrinterServer server(vd240());
+    server.setIdleTimeoutMs(kIdleMs);
+    QStringList reasons;
+    QObject::connect(&server, &VPrinterServer::clientDropped,
+                     [&](const QString& reason) { reasons << reason; });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    auto idle = connectTo(server);
+    idle->write(hex("1B"));
+    ASSERT_TRUE(waitUntil([&] { return server.hasClient() && idle->bytesToWrite() == 0; }));
+    auto next = connectTo(server);
+    next->write(kGetValues);
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    const QByteArray expected = directReply(vd240(), kGetValues);
+    EXPECT_EQ(readBytes(*next, expected.size(), kIdleMs + 2000), expected);
+    EXPECT_GE(elapsed.elapsed(), kIdleMs / 2) << "the idle client was served first";
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("idle for 150 ms")});
+    EXPECT_TRUE(waitUntil([&] { return idle->state() == QAbstractSocket::UnconnectedState; }));
+    // The printer got the idle client's byte, then the request.
+    const auto& transcript = server.printer().transcript();
+    ASSERT_EQ(transcript.size(), 2u);
+    EXPECT_EQ(transcript[0].bytes, hex("1B"));
+    EXPECT_EQ(transcript[1].bytes, kGetValues);
+}
+
+// Waiting for a reply that comes late is not idle.
+TEST(ServerTest, AClientWaitingForASlowReplyIsNotIdle)
+{
+    PrinterConfig config = vd240();
+    config.latencyMs = 300;
+    VPrinterServer server(config);
+    server.setIdleTimeoutMs(100);
+    QStringList reasons;
+    QObject::connect(&server, &VPrinterServer::clientDropped,
+                     [&](const QString& reason) { reasons << reason; });
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    auto client = connectTo(server);
+    client->write(kGetValues);
+    const QByteArray expected = directReply(config, kGetValues);
+    EXPECT_EQ(readBytes(*client, expected.size()), expected);
+    EXPECT_TRUE(reasons.isEmpty()) << reasons.join(u' ').toStdString();
+    EXPECT_EQ(client->state(), QAbstractSocket::ConnectedState);
+}
+
 // The program, started as a separate process.
 struct ProgramRun {
     int exitCode = -1;
@@ -276,6 +326,15 @@ TEST(ServerTest, TheProgramRefusesWhatItCannotServe)
          2, "no virtual printer"},
         {{QStringLiteral("--listen"), listen, QStringLiteral("--site"), site}, 2, "--printer"},
         {{QStringLiteral("--listen"), QStringLiteral("nowhere")}, 2, "host:port"},
+        {{QStringLiteral("--listen"), listen, QStringLiteral("--idle-timeout"),
+          QStringLiteral("soon")},
+         2, "--idle-timeout wants milliseconds"},
+        {{QStringLiteral("--listen"), listen, QStringLiteral("--idle-timeout"),
+          QStringLiteral("-5")},
+         2, "--idle-timeout wants milliseconds"},
+        {{QStringLiteral("--listen"), listen, QStringLiteral("--transcript-limit"),
+          QStringLiteral("64M")},
+         2, "--transcript-limit wants a number of bytes"},
         {{QStringLiteral("--listen"), listen, QStringLiteral("--site"), dir.filePath("none.ini"),
           QStringLiteral("--printer"), QStringLiteral("Lonely")},
          2, "none.ini"},
@@ -289,14 +348,12 @@ TEST(ServerTest, TheProgramRefusesWhatItCannotServe)
     }
 }
 
-TEST(ServerTest, TheProgramServesTheDemoPrinter)
+// Starts the program with these options after --listen 127.0.0.1:0; the port it listens on,
+// or 0.
+quint16 startProgram(QProcess& process, const QStringList& options)
 {
-    QTemporaryDir dir;
-    const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
-    QProcess process;
     process.start(QStringLiteral(PS_VPRINTER_EXE),
-                  {QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
-                   QStringLiteral("--transcript"), transcript});
+                  QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + options);
     QByteArray out;
     const bool ready = waitUntil(
         [&] {
@@ -304,8 +361,16 @@ TEST(ServerTest, TheProgramServesTheDemoPrinter)
             return out.contains('\n') || process.state() == QProcess::NotRunning;
         },
         5000);
-    ASSERT_TRUE(ready && out.startsWith("listening on 127.0.0.1:")) << out.toStdString();
-    const quint16 port = out.trimmed().split(':').last().toUShort();
+    EXPECT_TRUE(ready && out.startsWith("listening on 127.0.0.1:")) << out.toStdString();
+    return out.trimmed().split(':').last().toUShort();
+}
+
+TEST(ServerTest, TheProgramServesTheDemoPrinter)
+{
+    QTemporaryDir dir;
+    const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
+    QProcess process;
+    const quint16 port = startProgram(process, {QStringLiteral("--transcript"), transcript});
     ASSERT_NE(port, 0);
 
     QTcpSocket client;
@@ -320,6 +385,47 @@ TEST(ServerTest, TheProgramServesTheDemoPrinter)
     QFile file(transcript);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("FRAME 1B 1D 1E 05 03 01 10 1B 1D 1F"));
+}
+
+// A flood of requests from a client that then idles: the transcript file stops at the
+// limit with its CUT line, and the client is closed after the idle time-out.
+TEST(ServerTest, TheProgramBoundsItsTranscriptAndClosesIdleClients)
+{
+    QTemporaryDir dir;
+    const QString transcript = dir.filePath(QStringLiteral("transcript.txt"));
+    QProcess process;
+    const quint16 port = startProgram(
+        process, {QStringLiteral("--transcript"), transcript, QStringLiteral("--transcript-limit"),
+                  QStringLiteral("4096"), QStringLiteral("--idle-timeout"), QStringLiteral("200")});
+    ASSERT_NE(port, 0);
+
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    client.write(kGetValues.repeated(2000));
+    EXPECT_TRUE(
+        waitUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000));
+    QByteArray err;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            err += process.readAllStandardError();
+            return err.contains("client dropped: idle for 200 ms");
+        },
+        2000))
+        << err.toStdString();
+    process.kill();
+    process.waitForFinished();
+
+    QFile file(transcript);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_LE(text.size(), 4096);
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines.first().endsWith(" FRAME 1B 1D 1E 05 03 01 10 1B 1D 1F"));
+    EXPECT_TRUE(
+        lines.last().endsWith(" CUT transcript cut: the file reached its limit of 4096 bytes"))
+        << lines.last().toStdString();
 }
 
 } // namespace

@@ -35,5 +35,54 @@ TEST(TranscriptTest, RecordsFramesAndPrintDataWithTheirTimes)
                                          "7 FRAME 1B 1D 1E 05 02 1B 1D 1F\n"));
 }
 
+// A flood of print data: the file stops growing at its limit and its last line says the
+// transcript was cut; what the file held before counts towards the limit.
+TEST(TranscriptTest, TheFileStopsAtItsLimitWithACutLine)
+{
+    constexpr qint64 kLimit = 8192;
+    const QByteArray piece(256, 'x'); // one RAW line of 3 * 256 + 6 bytes each
+    const QByteArray pieceLine = "9 RAW " + piece.toHex(' ').toUpper() + '\n';
+    const struct Case {
+        const char* name;
+        QByteArray before; // the file's lines from an earlier run
+        qint64 limit;
+    } cases[] = {
+        {"new file", {}, kLimit},
+        {"file with earlier lines", QByteArray("1 FRAME 1B 1D 1E 05 01 1B 1D 1F\n").repeated(100),
+         kLimit},
+        {"no limit", {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printer.log"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.before);
+        }
+        VirtualPrinter printer(PrinterConfig{});
+        printer.setTranscriptFile(path, c.limit);
+        for (int i = 0; i < 200; ++i)
+            printer.write(piece, 9);
+        EXPECT_EQ(printer.transcript().size(), 200u) << "memory keeps its own entries";
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        ASSERT_TRUE(text.startsWith(c.before));
+        if (c.limit == 0) {
+            EXPECT_EQ(text, c.before + pieceLine.repeated(200));
+            continue;
+        }
+        // Whole lines as long as they fit with room for the cut line, then the cut line.
+        const qint64 room = c.limit - c.before.size() - kTranscriptCutLineBytes;
+        const QByteArray cutLine = "9 CUT transcript cut: the file reached its limit of " +
+                                   QByteArray::number(c.limit) + " bytes\n";
+        EXPECT_EQ(text, c.before + pieceLine.repeated(room / pieceLine.size()) + cutLine);
+        EXPECT_LE(text.size(), c.limit);
+    }
+}
+
 } // namespace
 } // namespace ps::vprinter
