@@ -56,10 +56,20 @@ protected:
         SchemeOptions->LoadDriverSettings(&ini);
     }
     void answer(const QByteArray& bytes) { vendor->reads.push_back({bytes, 0}); }
+    // A download that works leaves a menu file; one that fails leaves the file as it was.
     bool download()
     {
+        const bool existed = QFile::exists(MenuFilePath());
+        const QByteArray before = existed ? readFile(MenuFilePath()) : QByteArray();
         const bool ok = SchemeOptions->GetPrinterMenuResources();
-        EXPECT_EQ(ok, QFile::exists(MenuFilePath()));
+        if (ok) {
+            EXPECT_TRUE(QFile::exists(MenuFilePath()));
+        } else {
+            EXPECT_EQ(QFile::exists(MenuFilePath()), existed);
+            if (existed) {
+                EXPECT_EQ(readFile(MenuFilePath()), before);
+            }
+        }
         return ok;
     }
     test::ScriptedVendorUsb* vendor;
@@ -143,16 +153,20 @@ TEST_F(MenuStagesTest, EveryStageCanStopTheDownload)
         {"damaged", {modelReply("M"), menuReply(damaged)}},
         {"damaged", {modelReply("M"), menuReply(tooLong)}},
         {"more than", {modelReply("M"), menuReply(huge)}},
+        // An empty menu is no menu, not an empty file.
+        {"unpacks to nothing", {modelReply("M"), menuReply(vprinter::buildMenuPayload({}))}},
     };
     for (const auto& c : cases) {
-        // A menu file from an earlier run does not survive a failed download.
+        // The menu file from an earlier run stays as it was when a refresh fails.
         QFile old(MenuFilePath());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(kMenu);
         old.close();
         vendor->reads.clear();
         for (const QByteArray& r : c.replies)
             answer(r);
         EXPECT_FALSE(download()) << c.stage;
+        EXPECT_EQ(readFile(MenuFilePath()), kMenu) << c.stage;
         EXPECT_TRUE(SchemeOptions->MenuDownloadError().contains(QLatin1String(c.stage)))
             << SchemeOptions->MenuDownloadError().toStdString();
     }

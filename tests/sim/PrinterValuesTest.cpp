@@ -177,6 +177,7 @@ TEST_F(PrinterValuesTest, AValueWiderThanItsItemIsNeverSent)
     for (const auto& c : refused) {
         TSettingItem item;
         SchemeOptions->GetItem(100, c.item, item);
+        item.SetInstruction = u"1B 1D 1E 05 04 "_qs + item.GetInstruction;
         EXPECT_FALSE(BuildSetItemCommand(scheme, item, c.value)) << c.item << ": " << c.value;
     }
     EXPECT_TRUE(sentFrames(u"test"_qs).isEmpty());
@@ -191,6 +192,7 @@ TEST_F(PrinterValuesTest, AValueWiderThanItsItemIsNeverSent)
     for (const auto& c : edges) {
         TSettingItem item;
         SchemeOptions->GetItem(100, c.item, item);
+        item.SetInstruction = u"1B 1D 1E 05 04 "_qs + item.GetInstruction;
         const auto command = BuildSetItemCommand(scheme, item, c.value);
         ASSERT_TRUE(command) << c.item << ": " << c.value;
         EXPECT_TRUE(command->contains(HexStrToAnsi(QString::fromUtf16(c.valueBytes)) +
