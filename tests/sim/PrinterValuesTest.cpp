@@ -215,6 +215,21 @@ TEST_F(SlowPrinterTest, ReadsWithoutConfirmationWaitAtMost1500ms)
     EXPECT_LE(clock->monotonicMs() - start, 1600);
 }
 
+// A reply that arrives a byte at a time is read whole while its bytes keep coming.
+class TricklingPrinterTest : public PrinterValuesTest {
+protected:
+    TricklingPrinterTest() : PrinterValuesTest("ChunkBytes=1\nChunkInterval=100\n") {}
+};
+
+TEST_F(TricklingPrinterTest, APageReplyInPiecesIsReadWhole)
+{
+    ASSERT_TRUE(SchemeOptions->GetPrinterValues_ForPage(0, 100));
+    EXPECT_EQ(value(0), 1);
+    EXPECT_EQ(value(1), -2);
+    EXPECT_EQ(value(2), 0xA00000);
+    EXPECT_EQ(value(3), kValueNotRead);
+}
+
 // The page reply parser on the reply bytes themselves.
 class PageReplyParser : public testing::Test {
 protected:
