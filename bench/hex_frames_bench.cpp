@@ -11,7 +11,8 @@ QString bigRequest()
     for (int i = 0; i < 255; ++i)
         codes.append(QString::number(i, 16).toUpper().rightJustified(2, u'0'));
     return ps::BuildGetValuesRequest(QStringLiteral("1B 1D 1E 05 03"), codes,
-                                     QStringLiteral("1B 1D 1F"));
+                                     QStringLiteral("1B 1D 1F"))
+        .value();
 }
 
 void BM_Lenient(benchmark::State& state)

@@ -142,9 +142,27 @@ std::optional<int32_t> DecodeValueBytes(QByteArrayView bytes, int length, uint32
     }
 }
 
-QString BuildGetValuesRequest(const QString& getValueClass, const QStringList& itemCodes,
-                              const QString& tail)
+bool ValueFitsWidth(int32_t value, uint32_t nParameterByte)
 {
+    switch (nParameterByte) {
+    case 1:
+        return value >= -128 && value <= 255;
+    case 2:
+        return value >= -0x7FFF && value <= 0x7FFF;
+    case 3:
+        return value >= 0 && value <= 0xFFFFFF;
+    default:
+        return false;
+    }
+}
+
+Result<QString> BuildGetValuesRequest(const QString& getValueClass, const QStringList& itemCodes,
+                                      const QString& tail)
+{
+    if (itemCodes.size() > kMaxItemsPerRequest)
+        return fail(QStringLiteral("%1 items cannot be read in one request (at most %2)")
+                        .arg(itemCodes.size())
+                        .arg(kMaxItemsPerRequest));
     // " %.2X ": at least two upper-case digits.
     const QString count = QString::number(itemCodes.size(), 16).toUpper().rightJustified(2, u'0');
     QString request = getValueClass + u' ' + count + u' ';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -44,9 +46,21 @@ QByteArray EncodeValueBytes(int32_t value, uint32_t nParameterByte);
 // length is not 1, 2 or 3 or fewer bytes are given.
 std::optional<int32_t> DecodeValueBytes(QByteArrayView bytes, int length, uint32_t nParameterByte);
 
+// Whether a value can be sent in an item's value bytes without being cut down:
+//   1 byte:  -128..255, whatever fits a byte signed or unsigned (schemes hold enum codes above
+//            191 that the read-back shows negative);
+//   2 bytes: -0x7FFF..0x7FFF, sign and magnitude;
+//   3 bytes: 0..0xFFFFFF, a 24-bit mask.
+// No other width carries a value.
+bool ValueFitsWidth(int32_t value, uint32_t nParameterByte);
+
+// The count of a get-values request is one byte.
+inline constexpr qsizetype kMaxItemsPerRequest = 255;
+
 // "1B 1D 1E 05 03 02 10 11 1B 1D 1F": the get-values request for the given item codes, each
-// code a hex instruction string (normally one byte).
-QString BuildGetValuesRequest(const QString& getValueClass, const QStringList& itemCodes,
+// code a hex instruction string (normally one byte). A failure for more than
+// kMaxItemsPerRequest codes: a wider count would shift every later byte of the request.
+Result<QString> BuildGetValuesRequest(const QString& getValueClass, const QStringList& itemCodes,
                               const QString& tail);
 
 // The set frame of one item: its set instruction, the value bytes " %.2X" each, a blank and

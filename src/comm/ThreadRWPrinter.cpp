@@ -77,17 +77,33 @@ void TRWPrinter::Execute()
         m_iLastRead = m_nRet;
         if (GetLastError() != kErrorSuccess)
             return;
-        if (m_bMultiReadRetry) {
-            const int64_t limit = clock.monotonicMs() + kContinuationLimitMs;
-            while (m_nRet < kBufferSize && clock.monotonicMs() < limit) {
-                SetLastError(kErrorSuccess);
-                const int32_t room = qMin<int32_t>(int32_t(m_dwReadData), kBufferSize - m_nRet);
-                const int32_t n = VTPCOMM::ReadPort(handle, m_Buf.data() + m_nRet, room, 100);
-                m_nRet += qMax(0, n);
-                if (GetLastError() != kErrorSuccess)
-                    break;
+        // A reply may come in pieces: read on while they keep coming.
+        const int64_t limit = clock.monotonicMs() + kContinuationLimitMs;
+        int64_t lastByteAt = clock.monotonicMs();
+        auto whole = [&] {
+            // Reset-first reads until the printer is silent; others end with a whole reply.
+            return !m_bMultiReadRetry && m_nRet >= 3 &&
+                   QByteArrayView(m_Buf.constData() + m_nRet - 3, 3) ==
+                       QByteArrayView(kFrameTail, 3);
+        };
+        while (m_nRet > 0 && m_nRet < qMin<int32_t>(int32_t(m_dwReadData), kBufferSize) &&
+               !whole() && clock.monotonicMs() < limit &&
+               clock.monotonicMs() - lastByteAt < kIdleLimitMs) {
+            SetLastError(kErrorSuccess);
+            const int32_t room = qMin<int32_t>(int32_t(m_dwReadData), kBufferSize) - m_nRet;
+            const int32_t n =
+                VTPCOMM::ReadPort(handle, m_Buf.data() + m_nRet, room, kContinuationReadMs);
+            m_nRet += qBound(0, n, room);
+            const uint32_t error = GetLastError();
+            if (n > 0) {
                 m_iLastRead = n;
+                lastByteAt = clock.monotonicMs();
             }
+            // A time-out is silence; any other error ends the reply.
+            if (error != kErrorSuccess && error != kErrorTimeout)
+                break;
+            if (n <= 0 && error == kErrorSuccess)
+                clock.sleepMs(kContinuationReadMs);
         }
         outcome = m_nRet >= m_iLeastByte;
     }();

@@ -20,18 +20,25 @@ struct RWPrinterRecord {
 
 // One exchange with a USB printer through the vendor library, on a thread of its own:
 // optionally drain stale input, write the command, optionally read the reply with a time-out
-// and continuation reads until the printer falls silent.
+// and continuation reads while its pieces keep coming.
 class TRWPrinter : public QThread {
 public:
     static constexpr int32_t kBufferSize = 32768;
     // Continuation reads end at the latest this long after the main read, so that a printer
-    // that never falls silent cannot hold the program.
-    static constexpr int64_t kContinuationLimitMs = 10000;
+    // that never falls silent cannot hold the program. A 32 KB menu sent in pieces of 512
+    // bytes every 600 ms takes about 40 s.
+    static constexpr int64_t kContinuationLimitMs = 60000;
+    // Each continuation read waits this long ...
+    static constexpr int32_t kContinuationReadMs = 100;
+    // ... and the reply has ended when no byte came for this long.
+    static constexpr int64_t kIdleLimitMs = 1000;
 
     explicit TRWPrinter(RWPrinterRecord record);
 
-    // Stores the exchange; reset-first also turns on the continuation reads. The hex text is
-    // read with blanks and tabs removed, a pair that is not hex giving a zero byte.
+    // Stores the exchange. After the first piece of a reply, reading goes on while pieces keep
+    // coming: until no byte came for kIdleLimitMs, the bytes wanted or the buffer are full,
+    // or, without reset-first, the bytes so far end with the frame tail (a whole reply). The
+    // hex text is read with blanks and tabs removed, a pair that is not hex giving a zero byte.
     void SetParameters(int32_t iUSBPrinter, const QString& strWriteHex, bool bReadData,
                        int32_t iTimeOut, int32_t iLeastByte, bool bResetFirst, uint32_t dwReadWait,
                        uint32_t dwReadData);

@@ -420,8 +420,7 @@ void parseEnum(TSettingItem& item)
             item.RuleValues.RuleValue[i] = *number;
         else
             showRuleError(QStringLiteral("while parseing Enum rule\"%1\"(%2)Exception !")
-                              .arg(item.Title)
-                              .arg(i));
+                              .arg(item.Title, QString::number(i)));
         item.RuleValues.RuleTitle[i] = RestoreRuleText(value);
     }
 }

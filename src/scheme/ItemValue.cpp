@@ -27,6 +27,11 @@ Result<std::optional<int32_t>> ReadItemValue(const QString& printer, const TTagS
 Result<QByteArray> BuildSetItemCommand(const TTagSections& scheme, const TSettingItem& item,
                                        int32_t value)
 {
+    // A value cut down to the item's width would set something the user did not choose.
+    if (!ValueFitsWidth(value, item.nParameterByte))
+        return fail(QStringLiteral("the value %1 does not fit the item's %2 value bytes")
+                        .arg(value)
+                        .arg(item.nParameterByte));
     const QString frame = BuildSetCommand(
         scheme.EnterInstruction,
         {BuildSetFrame(item.SetInstruction.trimmed(), value, item.nParameterByte,

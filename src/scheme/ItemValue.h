@@ -21,7 +21,8 @@ Result<std::optional<int32_t>> ReadItemValue(const QString& printer, const TTagS
 inline constexpr qsizetype kSetFrameCapacity = 256;
 
 // The bytes that set an item to a value: the enter frame, the item's set frame with the
-// value bytes, the save frame. A failure when the frame is not hex or is too long.
+// value bytes, the save frame. A failure when the value does not fit the item's width
+// (ValueFitsWidth), or when the frame is not hex or is too long.
 Result<QByteArray> BuildSetItemCommand(const TTagSections& scheme, const TSettingItem& item,
                                        int32_t value);
 

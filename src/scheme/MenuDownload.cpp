@@ -74,7 +74,7 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     const QString menuFile = MenuFilePath();
     const QString stateFile = PrinterStateFilePath();
     const QString workFolder = WorkFolder();
-    QFile::remove(menuFile);
+    // The cached menu stays until a whole new one replaces it: a failed refresh keeps it.
     Platform::ui().showWaiting(printer);
 
     const MenuExchange exchange = [&](const MenuRequest& r) -> std::optional<QByteArray> {

@@ -88,6 +88,8 @@ Result<QByteArray> UnpackMenuPayload(QByteArrayView data)
                         .arg(BytesToHexText(data.first(qMin<qsizetype>(data.size(), 16)))));
     const QByteArrayView payload = data.sliced(magic);
     const uint32_t unpacked = qFromLittleEndian<uint32_t>(payload.data() + 4);
+    if (unpacked == 0)
+        return fail(QStringLiteral("the menu unpacks to nothing: the printer holds no menu"));
     if (unpacked > kMaxMenuBytes)
         return fail(QStringLiteral("the menu would unpack to %1 bytes, more than %2")
                         .arg(unpacked)

@@ -33,8 +33,8 @@ Result<QByteArray> ParseModelReply(QByteArrayView reply, QByteArrayView challeng
 Result<MenuReply> ParseMenuReply(QByteArrayView reply);
 
 // The menu from its payload: 4A 5A 01 00 somewhere in `data`, a 16-byte header holding the
-// unpacked length at 4 (at most kMaxMenuBytes), then a zlib stream that inflates to exactly
-// that length.
+// unpacked length at 4 (1 to kMaxMenuBytes: an empty menu is no menu), then a zlib stream
+// that inflates to exactly that length.
 Result<QByteArray> UnpackMenuPayload(QByteArrayView data);
 
 } // namespace ps

@@ -2,12 +2,15 @@
 
 #include "comm/CommandFrames.h"
 
+#include "platform/TextCodec.h"
+
 #include <QHash>
 #include <QStringList>
+#include <optional>
 
 namespace ps {
 
-QString PageValuesRequest(const TTagSections& scheme, const ArrSettingItems& items)
+Result<QString> PageValuesRequest(const TTagSections& scheme, const ArrSettingItems& items)
 {
     QStringList codes;
     codes.reserve(qsizetype(items.size()));
@@ -16,40 +19,59 @@ QString PageValuesRequest(const TTagSections& scheme, const ArrSettingItems& ite
     return BuildGetValuesRequest(scheme.InstructionGetValueClass, codes, scheme.InstructionTail);
 }
 
-std::vector<int32_t> ParsePageReply(QByteArrayView reply, const ArrSettingItems& items)
+namespace {
+
+// The prefix, the count byte, then at least one entry of code, length and one value byte.
+constexpr qsizetype kShortestValueReply = 9;
+
+// The reply code an item's get instruction names: exactly two hex digits, nothing else.
+std::optional<uint8_t> replyCodeOf(const QString& instruction)
+{
+    if (instruction.size() != 2)
+        return std::nullopt;
+    const int high = hexDigitValue(instruction[0]);
+    const int low = hexDigitValue(instruction[1]);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return uint8_t(high * 16 + low);
+}
+
+} // namespace
+
+Result<std::vector<int32_t>> ParsePageReply(QByteArrayView reply, const ArrSettingItems& items)
 {
     const qsizetype count = reply.size();
-    if (count <= 6)
-        return {};
-    std::vector<int32_t> result(items.size(), kValueNotRead);
-    auto byteAt = [&](qsizetype i) { return i >= 0 && i < count ? uint8_t(reply[i]) : uint8_t(0); };
-    const int entries = byteAt(5);
+    if (count < kShortestValueReply)
+        return fail(QStringLiteral("the page reply is %1 bytes long, too short to hold a value")
+                        .arg(count));
+    const int entries = uint8_t(reply[5]);
     qsizetype pos = 6;
     // Item code -> value; the first entry of a code counts.
     QHash<uint8_t, int32_t> values;
-    for (int i = 0; i <= entries; ++i) {
-        const uint8_t code = byteAt(pos);
-        const int length = byteAt(pos + 1);
-        if (length < 1 || length > 3)
+    for (int i = 0; i <= entries && pos + 1 < count; ++i) {
+        const auto code = uint8_t(reply[pos]);
+        const int length = uint8_t(reply[pos + 1]);
+        // A length other than 1 to 3, or value bytes the reply does not hold, end the reply.
+        if (length < 1 || length > 3 || pos + 2 + length > count)
             break;
-        // Bytes beyond the reply read as zero, as in the zeroed reply buffer.
-        const char valueBytes[3] = {char(byteAt(pos + 2)), char(byteAt(pos + 3)),
-                                    char(byteAt(pos + 4))};
         const uint32_t width = size_t(i) < items.size() ? items[size_t(i)].nParameterByte : 0;
         if (!values.contains(code))
-            values.insert(code, *DecodeValueBytes(QByteArrayView(valueBytes, 3), length, width));
+            values.insert(code, *DecodeValueBytes(reply.sliced(pos + 2, length), length, width));
         pos += 2 + length;
         if (pos >= count - 5)
             break;
     }
-    // An entry is named by its code in two hex digits, so only such instructions can match.
+    std::vector<int32_t> result(items.size(), kValueNotRead);
+    bool named = false;
     for (size_t i = 0; i < items.size(); ++i) {
-        const QString& code = items[i].GetInstruction;
-        bool ok = false;
-        const uint number = code.size() == 2 ? code.toUInt(&ok, 16) : 0;
-        if (ok)
-            result[i] = values.value(uint8_t(number), kValueNotRead);
+        const auto code = replyCodeOf(items[i].GetInstruction);
+        if (code && values.contains(*code)) {
+            result[i] = values.value(*code);
+            named = true;
+        }
     }
+    if (!named)
+        return fail(QStringLiteral("the page reply holds a value for none of the page's items"));
     return result;
 }
 
@@ -58,14 +80,28 @@ Result<std::vector<int32_t>> ReadPageValues(const TTagSections& scheme,
                                             const PageExchange& exchange)
 {
     if (items.empty())
-        return fail(QStringLiteral("the page has no items"));
-    const Result<QByteArray> reply = exchange(PageValuesRequest(scheme, items));
+        return std::vector<int32_t>{};
+    const Result<QString> request = PageValuesRequest(scheme, items);
+    if (!request)
+        return fail(request.error().text);
+    const Result<QByteArray> reply = exchange(*request);
     if (!reply)
         return fail(reply.error().text);
-    const int32_t at = FindMem(scheme.ReturnPrefix, *reply);
+    const QByteArrayView bytes(*reply);
+    const QByteArrayView prefix(scheme.ReturnPrefix);
+    int32_t at = FindMem(prefix, bytes);
     if (at < 0)
         return fail(QStringLiteral("the printer's reply holds no reply prefix"));
-    return ParsePageReply(QByteArrayView(*reply).sliced(at), items);
+    // A stray reply head may come before the real reply: the first reply that names an item
+    // counts.
+    for (;;) {
+        auto values = ParsePageReply(bytes.sliced(at), items);
+        const qsizetype next =
+            prefix.isEmpty() ? -1 : bytes.indexOf(prefix, qsizetype(at) + 1);
+        if (values || next < 0)
+            return values;
+        at = int32_t(next);
+    }
 }
 
 } // namespace ps

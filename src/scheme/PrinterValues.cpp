@@ -158,8 +158,11 @@ bool TSchemeOptions2::GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page)
 void TSchemeOptions2::SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page)
 {
     ArrSettingItems* items = listOfPage(page);
-    if (items && count > 6)
-        storeValues(*items, ParsePageReply(QByteArrayView(bytes, count), *items));
+    if (!items || count <= 0)
+        return;
+    // A reply that names no item of the page changes nothing.
+    if (const auto values = ParsePageReply(QByteArrayView(bytes, count), *items))
+        storeValues(*items, *values);
 }
 
 void TSchemeOptions2::storeValues(ArrSettingItems& items, const std::vector<int32_t>& values)

@@ -216,9 +216,8 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
             if (!rules.parse(item, &why)) {
                 if (error)
                     *error = QStringLiteral("[%1%2] %3")
-                                 .arg(QLatin1String(layout.itemPrefix))
-                                 .arg(n, 2, 10, QChar(u'0'))
-                                 .arg(why);
+                                 .arg(QLatin1String(layout.itemPrefix),
+                                      QString::number(n).rightJustified(2, u'0'), why);
                 return false;
             }
         }

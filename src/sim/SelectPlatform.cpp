@@ -7,7 +7,10 @@ namespace ps::sim {
 
 bool installPlatformFromEnvironment(QString* error)
 {
-    const QString platform = qEnvironmentVariable("PRINTER_SETTINGS_PLATFORM", QStringLiteral("sim"));
+    // Unset and set but empty both mean the default.
+    QString platform = qEnvironmentVariable("PRINTER_SETTINGS_PLATFORM");
+    if (platform.isEmpty())
+        platform = QStringLiteral("sim");
     if (platform != u"sim") {
         if (error)
             *error = QStringLiteral("PRINTER_SETTINGS_PLATFORM=%1 is not available; use sim.")

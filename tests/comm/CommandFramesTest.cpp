@@ -113,12 +113,42 @@ TEST(EncodeValueBytes, OtherWidthsGiveNoBytes)
     EXPECT_TRUE(EncodeValueBytes(5, 4).isEmpty());
 }
 
+TEST(BuildGetValuesRequest, TheCountIsOneByte)
+{
+    const auto full = BuildGetValuesRequest(u"1B 1D 1E 05 03"_qs, QStringList(255, u"2A"_qs),
+                                            u"1B 1D 1F"_qs);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->mid(14, 4), u" FF "_qs);
+    // 256 codes would need the count 100: every later byte would move.
+    const auto tooMany = BuildGetValuesRequest(u"1B 1D 1E 05 03"_qs, QStringList(256, u"2A"_qs),
+                                               u"1B 1D 1F"_qs);
+    ASSERT_FALSE(tooMany);
+    EXPECT_TRUE(tooMany.error().text.contains(u"256"_qs)) << tooMany.error().text.toStdString();
+}
+
+TEST(ValueFitsWidth, EachWidthTakesItsRange)
+{
+    const struct {
+        uint32_t width;
+        int32_t value;
+        bool fits;
+    } cases[] = {
+        {1, -128, true},     {1, 255, true},     {1, 200, true},      {1, -129, false},
+        {1, 256, false},     {1, 300, false},    {2, 0x7FFF, true},   {2, -0x7FFF, true},
+        {2, 0x8000, false},  {2, -0x8000, false}, {3, 0, true},       {3, 0xFFFFFF, true},
+        {3, 0x1000000, false}, {3, -1, false},   {0, 0, false},       {4, 1, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ValueFitsWidth(c.value, c.width), c.fits) << c.width << " bytes, " << c.value;
+}
+
 TEST(FrameBuilders, BuildTheRequestAndTheSetCommand)
 {
-    EXPECT_EQ(BuildGetValuesRequest(u"1B 1D 1E 05 03"_qs, {u"10"_qs}, u"1B 1D 1F"_qs),
+    EXPECT_EQ(BuildGetValuesRequest(u"1B 1D 1E 05 03"_qs, {u"10"_qs}, u"1B 1D 1F"_qs).value(),
               u"1B 1D 1E 05 03 01 10 1B 1D 1F"_qs);
     EXPECT_EQ(BuildGetValuesRequest(u"1B 1D 1E 05 03"_qs,
                                     QStringList(12, u"2A"_qs), u"1B 1D 1F"_qs)
+                  .value()
                   .mid(14, 4),
               u" 0C "_qs);
     EXPECT_EQ(BuildSetFrame(u"  1B 1D 1E 05 04 10 "_qs, -5, 2, u"1B 1D 1F"_qs),

@@ -150,18 +150,16 @@ TEST_F(RunModesTest, WindowsOfTheRunModes)
 {
     const QStringList offscreen = {u"QT_QPA_PLATFORM=offscreen"_qs,
                                    u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs};
-    const QString readTimeout = u"[Information] warning: The printer value reading is overtime! "
-                                "\\n Please confirm that the printer supports this function "
-                                "and the cables are connected correctly.\n"_qs;
     const struct {
         QStringList arguments;
         int exitCode;
         const char* stdErr;
         QString dialogs;
     } cases[] = {
-        // The base page reads its values; the empty maintenance page has nothing to read.
+        // The base page reads its values; the empty maintenance page has nothing to read and
+        // says nothing (it once reported a read time-out without asking the printer).
         {{u"P1"_qs}, 0, "main view shown", u""_qs},
-        {{u"P1"_qs, u"99"_qs}, 0, "main view shown", readTimeout},
+        {{u"P1"_qs, u"99"_qs}, 0, "main view shown", u""_qs},
         {{u"P1"_qs, u"1"_qs, u"0"_qs}, 0, "item setting dialog shown", u""_qs},
         // No printer to open: the main view is made but the program ends.
         {{}, 1, "", u""_qs},

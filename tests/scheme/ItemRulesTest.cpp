@@ -108,6 +108,19 @@ TEST(ParseItemRule, RuleParseMessagesNameTheItemAndEntry)
               u"while parseing Serial rule\"Font\"Exception !\r\nMay be leak to write a key word"_qs);
 }
 
+TEST(ParseItemRule, ATitleHoldingPlaceMarkersIsShownAsItIs)
+{
+    test::TestPlatform platform;
+    for (const char16_t* title : {u"Speed %1", u"%2 and %1"}) {
+        TSettingItem item = ruleItem(u"ENUM"_qs, u"0=Off\\rbad=Broken"_qs);
+        item.Title = QString::fromUtf16(title);
+        ParseItemRule(item);
+        ASSERT_FALSE(platform.ui().boxes.empty());
+        EXPECT_EQ(platform.ui().boxes.back().text,
+                  u"while parseing Enum rule\""_qs + item.Title + u"\"(1)Exception !"_qs);
+    }
+}
+
 TEST(ParseItemRule, OtherRuleTypesGiveNoValuesAndKeepTheCount)
 {
     test::TestPlatform platform;

@@ -1,6 +1,7 @@
 #include "ScriptedVendorUsb.h"
 #include "SimFixture.h"
 #include "comm/CommandFrames.h"
+#include "comm/ThreadRWPrinter.h"
 #include "platform/IniFile.h"
 #include "vprinter/VirtualPrinter.h"
 
@@ -56,10 +57,22 @@ protected:
         SchemeOptions->LoadDriverSettings(&ini);
     }
     void answer(const QByteArray& bytes) { vendor->reads.push_back({bytes, 0}); }
+    // The printer falls silent: the reply so far has ended.
+    void pause() { vendor->reads.push_back({QByteArray(), kErrorTimeout, TRWPrinter::kIdleLimitMs}); }
+    // A download that works leaves a menu file; one that fails leaves the file as it was.
     bool download()
     {
+        const bool existed = QFile::exists(MenuFilePath());
+        const QByteArray before = existed ? readFile(MenuFilePath()) : QByteArray();
         const bool ok = SchemeOptions->GetPrinterMenuResources();
-        EXPECT_EQ(ok, QFile::exists(MenuFilePath()));
+        if (ok) {
+            EXPECT_TRUE(QFile::exists(MenuFilePath()));
+        } else {
+            EXPECT_EQ(QFile::exists(MenuFilePath()), existed);
+            if (existed) {
+                EXPECT_EQ(readFile(MenuFilePath()), before);
+            }
+        }
         return ok;
     }
     test::ScriptedVendorUsb* vendor;
@@ -87,8 +100,10 @@ TEST_F(MenuStagesTest, AcceptsTheMenuInEveryLayoutThePrinterMaySend)
     for (const auto& c : cases) {
         answer(c.model);
         answer(c.menu);
-        if (!c.second.isEmpty())
+        if (!c.second.isEmpty()) {
+            pause();
             answer(c.second);
+        }
         ASSERT_TRUE(download()) << c.what << ": " << SchemeOptions->MenuDownloadError().toStdString();
         EXPECT_EQ(readFile(MenuFilePath()), kMenu) << c.what;
     }
@@ -137,22 +152,31 @@ TEST_F(MenuStagesTest, EveryStageCanStopTheDownload)
         {"stage 1:", {modelReply("M"), QByteArray("\x1B\x1D\x1E\x06")}},
         {"stage 1:", {modelReply("M"), QByteArray("no head at all here")}},
         {"stage 2:", {modelReply("M"), menuReply({}, 5000)}},
-        {"[5000] and the length read [100]", {modelReply("M"), menuReply({}, 5000), QByteArray(100, 'x')}},
+        {"[5000] and the length read [100]",
+         {modelReply("M"), menuReply({}, 5000), QByteArray(), QByteArray(100, 'x')}},
         {"stage 3", {modelReply("M"), menuReply(payload, 0)}},
         {"4A 5A 01 00", {modelReply("M"), menuReply(QByteArray("no payload"))}},
         {"damaged", {modelReply("M"), menuReply(damaged)}},
         {"damaged", {modelReply("M"), menuReply(tooLong)}},
         {"more than", {modelReply("M"), menuReply(huge)}},
+        // An empty menu is no menu, not an empty file.
+        {"unpacks to nothing", {modelReply("M"), menuReply(vprinter::buildMenuPayload({}))}},
     };
     for (const auto& c : cases) {
-        // A menu file from an earlier run does not survive a failed download.
+        // The menu file from an earlier run stays as it was when a refresh fails.
         QFile old(MenuFilePath());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(kMenu);
         old.close();
         vendor->reads.clear();
-        for (const QByteArray& r : c.replies)
-            answer(r);
+        for (const QByteArray& r : c.replies) {
+            if (r.isEmpty())
+                pause(); // a transfer of its own follows
+            else
+                answer(r);
+        }
         EXPECT_FALSE(download()) << c.stage;
+        EXPECT_EQ(readFile(MenuFilePath()), kMenu) << c.stage;
         EXPECT_TRUE(SchemeOptions->MenuDownloadError().contains(QLatin1String(c.stage)))
             << SchemeOptions->MenuDownloadError().toStdString();
     }
@@ -169,6 +193,45 @@ TEST_F(MenuOnDemoSiteTest, DownloadsTheMenuThePrinterHolds)
     TSchemeOptions2 menu;
     ASSERT_TRUE(menu.LoadPrinterMenu(MenuFilePath()));
     EXPECT_EQ(menu.GetItemLength(100), 7);
+}
+
+// A menu large enough to come in many pieces: titles that do not compress.
+QByteArray bigMenuFile()
+{
+    QByteArray menu = "[BaseSection]\r\nItemCount=200\r\n";
+    uint32_t x = 12345;
+    for (int i = 1; i <= 200; ++i) {
+        x = x * 1103515245u + 12345u;
+        menu += "[BaseItem" + QByteArray::number(i) + "]\r\nTitle.EN=" +
+                QByteArray::number(x, 16) + "\r\n";
+    }
+    const QString path = QDir::tempPath() + u"/big-menu.ini"_qs;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(menu);
+    return QFile::encodeName(path);
+}
+
+TEST(MenuOnASite, AMenuInSlowPiecesIsReadWhole)
+{
+    struct Site : test::SimFixture {
+        Site()
+            : SimFixture("[Printer.P]\nPort=USB001\n[Device.d]\nPort=USB001\nDeviceFile=f\n"
+                         "DeviceId=MFG:V;MDL:M;\nMenu=" + bigMenuFile() +
+                         "\nChunkBytes=512\nChunkInterval=600\n")
+        {
+        }
+        void TestBody() override {}
+        QByteArray menuText() { return device(u"d"_qs).config().menuText; }
+    } site;
+    CurrentPrinter = u"P"_qs;
+    SchemeOptions = std::make_unique<TSchemeOptions2>();
+    const QByteArray menu = site.menuText();
+    ASSERT_GT(vprinter::buildMenuPayload(menu).size(), 2 * 512); // it comes in several pieces
+    ASSERT_TRUE(SchemeOptions->GetPrinterMenuResources()) << SchemeOptions->MenuDownloadError().toStdString();
+    QFile file(MenuFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), menu);
 }
 
 TEST(MenuOnASite, APrinterWithoutMenuAnswersLengthZero)

@@ -2,6 +2,7 @@
 #include "comm/CommandFrames.h"
 #include "platform/IniFile.h"
 #include "scheme/ItemValue.h"
+#include "scheme/PageValues.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -165,6 +166,41 @@ TEST_F(PrinterValuesTest, SettingAValueSendsItAndReadsItBack)
     EXPECT_FALSE(lost.readBack);
 }
 
+TEST_F(PrinterValuesTest, AValueWiderThanItsItemIsNeverSent)
+{
+    const TTagSections& scheme = SchemeOptions->GlobalInfos();
+    const struct {
+        int32_t item; // Quality: one byte; Spacing: two; Fonts: three
+        int32_t value;
+    } refused[] = {{0, 300}, {0, 256}, {0, -129}, {1, 0x8000}, {1, -0x8000}, {2, 0x1000000},
+                   {2, -1}};
+    for (const auto& c : refused) {
+        TSettingItem item;
+        SchemeOptions->GetItem(100, c.item, item);
+        item.SetInstruction = u"1B 1D 1E 05 04 "_qs + item.GetInstruction;
+        EXPECT_FALSE(BuildSetItemCommand(scheme, item, c.value)) << c.item << ": " << c.value;
+    }
+    EXPECT_TRUE(sentFrames(u"test"_qs).isEmpty());
+
+    // The edges of each range still go out as they are.
+    const struct {
+        int32_t item;
+        int32_t value;
+        const char16_t* valueBytes;
+    } edges[] = {{0, 255, u"FF"}, {0, -128, u"80"}, {1, -0x7FFF, u"FF FF"},
+                 {2, 0xFFFFFF, u"FF FF FF"}};
+    for (const auto& c : edges) {
+        TSettingItem item;
+        SchemeOptions->GetItem(100, c.item, item);
+        item.SetInstruction = u"1B 1D 1E 05 04 "_qs + item.GetInstruction;
+        const auto command = BuildSetItemCommand(scheme, item, c.value);
+        ASSERT_TRUE(command) << c.item << ": " << c.value;
+        EXPECT_TRUE(command->contains(HexStrToAnsi(QString::fromUtf16(c.valueBytes)) +
+                                      QByteArray(kFrameTail)))
+            << c.item;
+    }
+}
+
 class SlowPrinterTest : public PrinterValuesTest {
 protected:
     SlowPrinterTest() : PrinterValuesTest("Latency=2000\n") {}
@@ -179,45 +215,138 @@ TEST_F(SlowPrinterTest, ReadsWithoutConfirmationWaitAtMost1500ms)
     EXPECT_LE(clock->monotonicMs() - start, 1600);
 }
 
-// The page reply parser on the reply bytes themselves.
-TEST(PageReplyParser, TakesEachEntryByItsLength)
+// A reply that arrives a byte at a time is read whole while its bytes keep coming.
+class TricklingPrinterTest : public PrinterValuesTest {
+protected:
+    TricklingPrinterTest() : PrinterValuesTest("ChunkBytes=1\nChunkInterval=100\n") {}
+};
+
+TEST_F(TricklingPrinterTest, APageReplyInPiecesIsReadWhole)
 {
-    test::TestPlatform platform;
-    const IniFile ini = IniFile::fromBytes(
-        "[BaseSection]\nItemCount=4\n[BaseItem01]\nGetInstruction=4b\n[BaseItem02]\n"
-        "GetInstruction=0A\nParameterCount=2\n[BaseItem03]\nGetInstruction=0F\n"
-        "[BaseItem04]\nGetInstruction=10\n");
-    const struct {
-        const char16_t* reply;
-        QList<int32_t> values;
-    } cases[] = {
-        {u"1B 1D 1E 05 03 03 4B 01 05 0A 02 05 80 0F 03 00 00 03 1B 1D 1F",
-         {5, -5, 3, kValueNotRead}},
-        // Two bytes for a one-byte item: the second byte counts.
-        {u"1B 1D 1E 05 03 01 4B 02 05 FB 1B 1D 1F", {-5, kValueNotRead, kValueNotRead, kValueNotRead}},
-        {u"1B 1D 1E 05 03 02 4B 01 05 0A 02 05 FB 1B 1D 1F", {5, -0x7B05, kValueNotRead, kValueNotRead}},
-        // A length other than 1 to 3 ends the parse.
-        {u"1B 1D 1E 05 03 03 4B 01 05 0A 04 01 02 03 04 0F 01 01 1B 1D 1F",
-         {5, kValueNotRead, kValueNotRead, kValueNotRead}},
-        // The count byte may say less; one pass more than it is made.
-        {u"1B 1D 1E 05 03 00 4B 01 07 0F 01 02 1B 1D 1F", {7, kValueNotRead, kValueNotRead, kValueNotRead}},
-        // Cut short: the bytes past the end read as zero, as in the zeroed reply buffer.
-        {u"1B 1D 1E 05 03 05 4B 03", {0, kValueNotRead, kValueNotRead, kValueNotRead}},
-        {u"1B 1D 1E 05 03 05 4B 03 01 02", {0x010200, kValueNotRead, kValueNotRead, kValueNotRead}},
-    };
-    for (const auto& c : cases) {
-        TSchemeOptions2 scheme;
+    ASSERT_TRUE(SchemeOptions->GetPrinterValues_ForPage(0, 100));
+    EXPECT_EQ(value(0), 1);
+    EXPECT_EQ(value(1), -2);
+    EXPECT_EQ(value(2), 0xA00000);
+    EXPECT_EQ(value(3), kValueNotRead);
+}
+
+// The page reply parser on the reply bytes themselves.
+class PageReplyParser : public testing::Test {
+protected:
+    PageReplyParser()
+    {
+        const IniFile ini = IniFile::fromBytes(
+            "[BaseSection]\nItemCount=4\n[BaseItem01]\nGetInstruction=4b\n[BaseItem02]\n"
+            "GetInstruction=0A\nParameterCount=2\n[BaseItem03]\nGetInstruction=0F\n"
+            "[BaseItem04]\nGetInstruction=10\n");
         scheme.LoadSettings(&ini);
-        const QByteArray reply = HexStrToAnsi(QString::fromUtf16(c.reply));
-        scheme.SetAllCurrentValues_ForPage(reply.constData(), int32_t(reply.size()), 100);
-        QList<int32_t> values;
         for (int32_t i = 0; i < 4; ++i) {
             TSettingItem item;
             scheme.GetItem(100, i, item);
-            values.append(item.ValueCurrent);
+            items.push_back(item);
         }
-        EXPECT_EQ(values, c.values) << QString::fromUtf16(c.reply).toStdString();
     }
+    test::TestPlatform platform;
+    TSchemeOptions2 scheme;
+    ArrSettingItems items;
+};
+
+constexpr int32_t NR = kValueNotRead;
+
+TEST_F(PageReplyParser, TakesEachEntryByItsLength)
+{
+    const struct {
+        const char16_t* reply;
+        std::optional<QList<int32_t>> values; // nothing: the read fails
+    } cases[] = {
+        {u"1B 1D 1E 05 03 03 4B 01 05 0A 02 05 80 0F 03 00 00 03 1B 1D 1F", {{5, -5, 3, NR}}},
+        // Two bytes for a one-byte item: the second byte counts.
+        {u"1B 1D 1E 05 03 01 4B 02 05 FB 1B 1D 1F", {{-5, NR, NR, NR}}},
+        {u"1B 1D 1E 05 03 02 4B 01 05 0A 02 05 FB 1B 1D 1F", {{5, -0x7B05, NR, NR}}},
+        // A length other than 1 to 3 ends the parse.
+        {u"1B 1D 1E 05 03 03 4B 01 05 0A 04 01 02 03 04 0F 01 01 1B 1D 1F", {{5, NR, NR, NR}}},
+        // The count byte may say less; one pass more than it is made.
+        {u"1B 1D 1E 05 03 00 4B 01 07 0F 01 02 1B 1D 1F", {{7, NR, NR, NR}}},
+        // Cut short: too short to hold a value, or cut inside the value bytes. These replies
+        // once read the missing bytes as zeros; now the read fails.
+        {u"1B 1D 1E 05 03 05 4B 03", std::nullopt},
+        {u"1B 1D 1E 05 03 05 4B 03 01 02", std::nullopt},
+        {u"1B 1D 1E 05 03 01 4B 02 05", std::nullopt},
+        // A reply that names none of the page's items.
+        {u"1B 1D 1E 05 03 01 77 01 05 1B 1D 1F", std::nullopt},
+        {u"1B 1D 1E 05 03 00 1B 1D 1F", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QByteArray reply = HexStrToAnsi(QString::fromUtf16(c.reply));
+        const auto values = ParsePageReply(reply, items);
+        ASSERT_EQ(bool(values), bool(c.values)) << QString::fromUtf16(c.reply).toStdString();
+        if (values) {
+            EXPECT_EQ(QList<int32_t>(values->begin(), values->end()), *c.values)
+                << QString::fromUtf16(c.reply).toStdString();
+        }
+    }
+}
+
+TEST_F(PageReplyParser, ACodeMatchesOnlyAsTwoHexDigits)
+{
+    const QByteArray reply = HexStrToAnsi(u"1B 1D 1E 05 03 02 04 01 09 4B 01 05 1B 1D 1F");
+    for (const char16_t* code : {u"+4", u" 4", u"4", u"004", u"0x4"}) {
+        items[1].GetInstruction = QString::fromUtf16(code);
+        const auto values = ParsePageReply(reply, items);
+        ASSERT_TRUE(values);
+        EXPECT_EQ((*values)[1], NR) << QString::fromUtf16(code).toStdString();
+    }
+    items[1].GetInstruction = u"04"_qs;
+    EXPECT_EQ((*ParsePageReply(reply, items))[1], 9);
+}
+
+TEST_F(PageReplyParser, AFailedParseKeepsTheStoredValues)
+{
+    TSettingItem before;
+    scheme.GetItem(100, 0, before);
+    const QByteArray cut = HexStrToAnsi(u"1B 1D 1E 05 03 05 4B 03 01 02");
+    scheme.SetAllCurrentValues_ForPage(cut.constData(), int32_t(cut.size()), 100);
+    TSettingItem after;
+    scheme.GetItem(100, 0, after);
+    EXPECT_EQ(after.ValueCurrent, before.ValueCurrent);
+}
+
+// Reading a page with a scripted exchange: what is asked, and what comes of the reply.
+TEST_F(PageReplyParser, ReadPageValuesTakesTheReplyThatHoldsValues)
+{
+    TTagSections sections = scheme.GlobalInfos();
+    sections.ReturnPrefix = QByteArray("\x1B\x1D\x1E\x05\x03");
+    QByteArray answer;
+    int asked = 0;
+    const PageExchange exchange = [&](const QString&) -> Result<QByteArray> {
+        ++asked;
+        return answer;
+    };
+    // A stray reply head before the real reply.
+    answer = HexStrToAnsi(u"00 1B 1D 1E 05 03 1B 1D 1E 05 03 01 4B 01 05 1B 1D 1F");
+    auto values = ReadPageValues(sections, items, exchange);
+    ASSERT_TRUE(values) << values.error().text.toStdString();
+    EXPECT_EQ((*values)[0], 5);
+    // Only a head: no values at all is a failed read.
+    answer = HexStrToAnsi(u"1B 1D 1E 05 03 1B 1D 1F");
+    EXPECT_FALSE(ReadPageValues(sections, items, exchange));
+    EXPECT_EQ(asked, 2);
+
+    // No items: nothing is asked and nothing is read.
+    values = ReadPageValues(sections, {}, exchange);
+    ASSERT_TRUE(values);
+    EXPECT_TRUE(values->empty());
+    EXPECT_EQ(asked, 2);
+
+    // More items than the count byte can name: nothing is sent.
+    const ArrSettingItems many(256, items[0]);
+    const auto refused = ReadPageValues(sections, many, exchange);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(asked, 2);
+    const ArrSettingItems most(255, items[0]);
+    answer = HexStrToAnsi(u"1B 1D 1E 05 03 01 4B 01 05 1B 1D 1F");
+    EXPECT_TRUE(ReadPageValues(sections, most, exchange));
+    EXPECT_EQ(asked, 3);
 }
 
 } // namespace
