@@ -8,9 +8,11 @@
 #include "comm/SpoolerQueries.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
+#include "scheme/LocalScheme.h"
 #include "scheme/ProcessValues.h"
 #include "uSetItem.h"
 
+#include <QGuiApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -152,6 +154,8 @@ void TfrmMainView2::FormCreate()
     }
     if (StartPage == 100)
         LoadLocalScheme();
+    // The application is known by the printer it sets, in the task bar too.
+    QGuiApplication::setApplicationDisplayName(CurrentPrinter);
     setWindowTitle(CurrentPrinter + u' ' + MessageTable.MainCaption);
 
     QString port;
@@ -191,18 +195,15 @@ void TfrmMainView2::LoadLocalScheme()
     m_IniOptions = std::make_unique<TIniOptions>();
     const QString program = QCoreApplication::applicationFilePath();
     m_IniOptions->LoadFromFile(TIniOptions::OptionsFileFor(program));
-    // Without a scheme of its own the program keeps the driver's scheme; a scheme that does
-    // not load leaves it in place too, rather than an empty page.
-    QString ownScheme = m_IniOptions->SettingsDefaultScheme();
-    if (ownScheme.isEmpty())
-        return;
-    ownScheme.replace(u'\\', u'/');
-    const QString path = QFileInfo(program).path() + u'/' + ownScheme;
-    auto scheme = std::make_unique<TSchemeOptions2>();
-    if (!scheme->LoadFromFile(path) || !scheme->LoadPrinterMenu(path))
+    // Without a scheme of its own the program keeps the driver's scheme; a scheme that is
+    // missing or does not load leaves it in place too, rather than an empty page.
+    QString path;
+    auto scheme = ps::LoadLocalScheme(QFileInfo(program).path(),
+                                      m_IniOptions->SettingsDefaultScheme(), &path);
+    if (!scheme)
         return;
     SchemePath = path;
-    SchemeOptions = std::move(scheme);
+    SchemeOptions = std::move(*scheme);
 }
 
 uint8_t TfrmMainView2::NextPage(uint8_t page)

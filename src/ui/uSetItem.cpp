@@ -3,12 +3,14 @@
 #include "FormSupport.h"
 #include "TWebLabel.h"
 #include "messages/MessageTable.h"
+#include "comm/HexCommand.h"
 #include "comm/SpoolerQueries.h"
 #include "comm/USBPrinterPort.h"
 #include "platform/Platform.h"
 #include "scheme/ItemValue.h"
 #include "scheme/ProcessValues.h"
 
+#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -319,6 +321,7 @@ void TfrmSetItem::showWizardButtons()
 
 void TfrmSetItem::FormShow()
 {
+    QGuiApplication::setApplicationDisplayName(CurrentPrinter);
     const TSettingItem item = Item();
     if (IsInkIcon(item.Icon) && item.Icon != u"Ink_Adjust") {
         BuildPage();
@@ -492,21 +495,30 @@ void TfrmSetItem::btnCancelClick()
 
 void TfrmSetItem::endChangeStep()
 {
+    // The steps run on Cancel and again at the end; what went wrong is said once.
+    auto sayOnce = [this](const QString& text, MessageIcon icon) {
+        if (!m_closingFailureShown)
+            ShowHint(text, icon);
+        m_closingFailureShown = true;
+    };
     QString port;
     if (!PrinterOnline(port)) {
-        ShowHint(MessageTable.PrinterNotFound, MessageIcon::Error);
+        sayOnce(MessageTable.PrinterNotFound, MessageIcon::Error);
         return;
     }
     uint8_t status = 0;
     if (m_USBPort && m_USBPort->GetPrinterStatusByte(port, status) && status == 31) {
-        ShowHint(MessageTable.WaitingForPrinterWork, MessageIcon::Error);
+        sayOnce(MessageTable.WaitingForPrinterWork, MessageIcon::Error);
         return;
     }
     const QString icon = Item().Icon;
+    QString command;
     if (icon == u"Ink_Changehead")
-        SendHexCommand(u"1B1D1E 1008 1B1D1F1B1D1E 111301 1B1D1F"_qs);
+        command = u"1B1D1E 1008 1B1D1F1B1D1E 111301 1B1D1F"_qs;
     else if (icon == u"Ink_Changebox")
-        SendHexCommand(u"1B1D1E 1008 1B1D1F"_qs);
+        command = u"1B1D1E 1008 1B1D1F"_qs;
+    if (!command.isEmpty() && !SendHexCommandToPrinter(CurrentPrinter, command))
+        sayOnce(MessageTable.SetPrinterFail, MessageIcon::Warning);
 }
 
 void TfrmSetItem::lblWebClick()

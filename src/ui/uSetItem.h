@@ -79,6 +79,7 @@ private:
     int32_t m_iPrinterItemValue = 0;
 
     bool m_updatingSelection = false;
+    bool m_closingFailureShown = false;
     QWidget* m_visibleType = nullptr;
 
     QWidget* pnlTop;

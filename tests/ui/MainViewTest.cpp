@@ -6,6 +6,7 @@
 #include "ui/QtUiServices.h"
 #include "ui/uMain2.h"
 
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -126,7 +127,9 @@ protected:
 
 TEST_F(MainViewTest, ValueLabelsShowTheTitleUpToItsParenthesis)
 {
+    QGuiApplication::setApplicationDisplayName(u""_qs);
     TfrmMainView2 view;
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"T"_qs);
     EXPECT_EQ(slotValue(view, 1)->text(), u"Current :Letter "_qs);
     EXPECT_EQ(slotValue(view, 2)->text(), u"Current :On"_qs);
     EXPECT_EQ(slotValue(view, 3)->text(), u""_qs); // not read

@@ -275,6 +275,25 @@ TEST_F(SetItemTest, CancelEndsACartridgeChangeOnceOnClickAndOnceAtTheEnd)
     EXPECT_TRUE(platform.ui().boxes.isEmpty());
 }
 
+class OfflineSetItemTest : public test::UiFixture {
+protected:
+    OfflineSetItemTest() : UiFixture(itemScheme(), itemScheme(), "Offline=1\n") {}
+};
+
+TEST_F(OfflineSetItemTest, CancelSaysThePrinterIsMissingOnce)
+{
+    CurrentPage = 99;
+    CurrentItem = 2;
+    {
+        TfrmSetItem dialog;
+        dialog.BuildPage();
+        dialog.btnCancelClick();
+    }
+    ASSERT_EQ(platform.ui().boxes.size(), 1);
+    EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.PrinterNotFound);
+    EXPECT_TRUE(takeFrames().isEmpty());
+}
+
 TEST_F(SetItemTest, EscapeIsCancel)
 {
     select(99, 2);
