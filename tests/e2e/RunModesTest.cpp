@@ -250,8 +250,9 @@ TEST_F(RunModesTest, AnOpenMainViewStopsASecondStart)
     LinuxSystemServices system;
     const auto lock = system.holdMainViewLock();
     ASSERT_TRUE(lock);
+    // Nothing was written: the exit status says so, the screen stays silent.
     const RunResult r = run({u"P1"_qs, u"101"_qs});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(QFile::exists(work(u"P1"_qs)));
     EXPECT_TRUE(r.dialogs.isEmpty());
     EXPECT_TRUE(r.stdErr.isEmpty());
