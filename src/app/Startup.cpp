@@ -46,15 +46,15 @@ Status downloadMenu()
     return fail(why.isEmpty() ? QStringLiteral("the menu download failed") : why);
 }
 
-// Why there are no item lists to load: no scheme, or the download's reason.
+// Why there are no item lists to load: the download's reason, and a scheme that was not found.
 QString whyNoMenu(const Status& download)
 {
-    if (MenuPath.isEmpty())
-        return QStringLiteral("no settings scheme was found for the printer \"%1\"")
-            .arg(CurrentPrinter);
-    if (!download)
-        return download.error().text;
-    return QStringLiteral("%1 does not exist").arg(MenuPath);
+    const QString why =
+        download ? QStringLiteral("%1 does not exist").arg(MenuPath) : download.error().text;
+    if (SchemePath.isEmpty() || !QFileInfo(SchemePath).isFile())
+        return QStringLiteral("no settings scheme was found for the printer \"%1\"; %2")
+            .arg(CurrentPrinter, why);
+    return why;
 }
 
 int windowNotAvailable(const char* what)
