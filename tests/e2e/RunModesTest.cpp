@@ -371,7 +371,7 @@ TEST_F(RunModesTest, Mode102ReplacesACachedMenuThatDoesNotLoad)
     ASSERT_EQ(run({u"Menu"_qs, u"102"_qs}).exitCode, 0);
     QFile menu(work(u"Menu.DAT"_qs));
     ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    menu.write("[BaseSection]\r\nItemCount=many\r\n");
+    menu.write("[BaseSection]\r\nItemCount=-1\r\n");
     menu.close();
     const RunResult r = run({u"Menu"_qs, u"102"_qs});
     EXPECT_EQ(r.exitCode, 0) << r.dialogs.toStdString();
