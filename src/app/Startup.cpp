@@ -202,7 +202,8 @@ int RunStartup(const QStringList& arguments)
 
         // 11. The count and outcome of earlier USB exchanges (the state file itself, never
         // what a link in its place points to).
-        if (const auto bytes = ReadRegularFile(PrinterStateFilePath(), IniFile::kMaxFileBytes, false)) {
+        const auto bytes = ReadRegularFile(PrinterStateFilePath(), IniFile::kMaxFileBytes, false);
+        if (bytes) {
             const IniFile state = IniFile::fromBytes(*bytes);
             ReadCount = state.readInteger(u"ReadPrinter", u"Count", 0);
             LastReadOk = state.readInteger(u"ReadPrinter", u"Last", 0) != 0;

@@ -30,12 +30,15 @@ Result<QString> OwnFolder(const QString& path)
     if (!QFileInfo(parent).isDir())
         QDir().mkpath(parent);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(QStringLiteral("The folder %1 cannot be made: %2").arg(folder, systemError(errno)));
+        return fail(
+            QStringLiteral("The folder %1 cannot be made: %2").arg(folder, systemError(errno)));
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0)
-        return fail(QStringLiteral("The folder %1 cannot be used: %2").arg(folder, systemError(errno)));
+        return fail(
+            QStringLiteral("The folder %1 cannot be used: %2").arg(folder, systemError(errno)));
     if (S_ISLNK(st.st_mode))
-        return fail(QStringLiteral("The folder %1 is a link; remove it and start again.").arg(folder));
+        return fail(
+            QStringLiteral("The folder %1 is a link; remove it and start again.").arg(folder));
     if (!S_ISDIR(st.st_mode))
         return fail(QStringLiteral("%1 is not a folder; remove it and start again.").arg(folder));
     if (st.st_uid != ::geteuid())

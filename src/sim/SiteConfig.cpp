@@ -23,7 +23,8 @@ std::optional<QByteArray> schemeBytes(const QString& name, const QString& baseFo
     if (auto bytes = Resources::find(name))
         return bytes;
     // A regular file only: a FIFO named here would hang the start.
-    auto bytes = ReadRegularFile(QDir(baseFolder).absoluteFilePath(name), IniFile::kMaxFileBytes, true);
+    const QString path = QDir(baseFolder).absoluteFilePath(name);
+    auto bytes = ReadRegularFile(path, IniFile::kMaxFileBytes, true);
     if (!bytes)
         return std::nullopt;
     return std::move(*bytes);

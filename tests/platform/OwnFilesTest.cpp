@@ -1,7 +1,7 @@
 // The work files on a machine with several users: the folders are the user's own, files are
 // written through new files and renamed, links and FIFOs planted in their place are not used.
-#include "platform/IniFile.h"
 #include "platform/OwnFiles.h"
+#include "platform/IniFile.h"
 #include "platform/ProfileWriter.h"
 #include "support/TestSupport.h"
 

@@ -59,8 +59,8 @@ namespace {
 int openLockFile()
 {
     const QByteArray path = QFile::encodeName(LinuxSystemServices::mainViewLockPath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                          0600);
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int fd = ::open(path.constData(), flags, 0600);
     if (fd < 0)
         return -1;
     struct stat st {};
