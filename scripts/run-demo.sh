@@ -18,6 +18,6 @@ echo "No display: the windows need one (or QT_QPA_PLATFORM=offscreen for a look 
 "$program" --show-scheme
 echo
 "$program" "Demo Printer" 101
-work="${TMPDIR:-/tmp}/Veltrani Printer"
+work="${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/Veltrani Printer"
 echo "Current values read from the demo printer ($work/Demo Printer):"
 cat "$work/Demo Printer"

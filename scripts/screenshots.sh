@@ -12,7 +12,7 @@ for lang in en_US zh_CN ja_JP; do
     folder="$out/$lang/${printer// /-}"
     mkdir -p "$folder"
     work=$(mktemp -d)
-    LANG="$lang.UTF-8" LC_ALL="$lang.UTF-8" TMPDIR="$work" \
+    LANG="$lang.UTF-8" LC_ALL="$lang.UTF-8" TMPDIR="$work" XDG_RUNTIME_DIR="$work" \
       PRINTER_SETTINGS_DIALOG_LOG="$folder/dialogs.log" \
       build/tools/screenshots "$folder" "$printer" >/dev/null
     rm -rf "$work"

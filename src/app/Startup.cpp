@@ -5,10 +5,10 @@
 #include "comm/SpoolerQueries.h"
 #include "platform/IniFile.h"
 #include "platform/IntText.h"
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "scheme/ProcessValues.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 
@@ -21,6 +21,40 @@ WindowFactory* g_windowFactory = nullptr;
 void showError(const QString& text)
 {
     Platform::ui().messageBox(text, MessageTable.ErrorTitle, MessageIcon::Error);
+}
+
+bool silentMode()
+{
+    return CurrentPage == 101 || CurrentPage == 102;
+}
+
+// The precise cause of a failure, after the message box's general text: on standard error in
+// the silent modes, where a script reads it.
+void explain(const QString& cause)
+{
+    if (silentMode() && !cause.isEmpty())
+        std::fprintf(stderr, "printer-settings: %s\n", cause.toLocal8Bit().constData());
+}
+
+// The menu file fetched from the printer; the reason when it could not be.
+Status downloadMenu()
+{
+    MenuDownloaded = true;
+    if (SchemeOptions->GetPrinterMenuResources())
+        return {};
+    const QString why = SchemeOptions->MenuDownloadError();
+    return fail(why.isEmpty() ? QStringLiteral("the menu download failed") : why);
+}
+
+// Why there are no item lists to load: the download's reason, and a scheme that was not found.
+QString whyNoMenu(const Status& download)
+{
+    const QString why =
+        download ? QStringLiteral("%1 does not exist").arg(MenuPath) : download.error().text;
+    if (SchemePath.isEmpty() || !QFileInfo(SchemePath).isFile())
+        return QStringLiteral("no settings scheme was found for the printer \"%1\"; %2")
+            .arg(CurrentPrinter, why);
+    return why;
 }
 
 int windowNotAvailable(const char* what)
@@ -73,9 +107,10 @@ WindowFactory* RegisteredWindowFactory()
 
 int RunStartup(const QStringList& arguments)
 {
-    // 1. Only one main view: a second start while one is open ends at once, silently.
+    // 1. Only one main view: a second start while one is open ends at once, silently, and
+    // says so in its exit status.
     if (Platform::system().mainViewExists())
-        return kExitOk;
+        return kExitFailed;
 
     // 2. The process values.
     MenuDownloaded = false;
@@ -86,6 +121,7 @@ int RunStartup(const QStringList& arguments)
     ReadCount = 0;
 
     bool terminationRequested = false;
+    Status download;
     if (!arguments.isEmpty()) {
         // 4. The page doubles as the run mode.
         CurrentPage = RunModeOf(arguments);
@@ -94,8 +130,23 @@ int RunStartup(const QStringList& arguments)
         StartPage = CurrentPage;
         CurrentPrinter = arguments[0];
 
-        // 5. The work folder.
-        QDir().mkpath(WorkFolder());
+        // The printer's name names its work files: one that leads out of the work folder is
+        // refused before any file is touched.
+        if (!IsPlainFileName(CurrentPrinter)) {
+            const QString why =
+                QStringLiteral("The printer name \"%1\" cannot be used: a printer name that is "
+                               "empty, \".\" or \"..\", or holds \"/\", \"\\\" or NUL, "
+                               "cannot name its files.")
+                    .arg(CurrentPrinter);
+            showError(why);
+            return kExitFailed;
+        }
+
+        // 5. The work folder, the user's own.
+        if (const auto folder = MakeWorkFolder(); !folder) {
+            showError(folder.error().text);
+            return kExitFailed;
+        }
 
         // 6. The scheme, found through the printer's driver.
         SchemeOptions = std::make_unique<TSchemeOptions2>();
@@ -119,10 +170,8 @@ int RunStartup(const QStringList& arguments)
         }
 
         // 8. A missing list file is fetched from the printer (whatever the version says).
-        if (!QFileInfo(MenuPath).isFile()) {
-            SchemeOptions->GetPrinterMenuResources();
-            MenuDownloaded = true;
-        }
+        if (!QFileInfo(MenuPath).isFile())
+            download = downloadMenu();
         // 9. Still none: the user is told, and the program ends.
         if (!QFileInfo(MenuPath).isFile()) {
             if (g_windowFactory) {
@@ -130,19 +179,34 @@ int RunStartup(const QStringList& arguments)
                 g_windowFactory->bringToForeground();
             }
             showError(MessageTable.ReadPrinterFailRetry);
+            explain(whyNoMenu(download));
             return kExitFailed;
         }
 
-        // 10. The item lists.
+        // 10. The item lists. Mode 102 fetches a cached menu that does not load again, rather
+        // than failing on it for ever.
         if (!SchemeOptions->LoadPrinterMenu(MenuPath, &error)) {
-            showError(QStringLiteral("%1\r\n%2").arg(MenuPath, error));
-            return kExitFailed;
+            const bool fetchAgain = CurrentPage == 102 && menuVersion == 1 && !MenuDownloaded;
+            if (fetchAgain)
+                download = downloadMenu();
+            if (!fetchAgain || !download || !SchemeOptions->LoadPrinterMenu(MenuPath, &error)) {
+                if (fetchAgain && !download) {
+                    showError(MessageTable.ReadPrinterFailRetry);
+                    explain(download.error().text);
+                } else {
+                    showError(QStringLiteral("%1\r\n%2").arg(MenuPath, error));
+                }
+                return kExitFailed;
+            }
         }
 
-        // 11. The count and outcome of earlier USB exchanges.
-        if (const auto state = IniFile::fromFile(PrinterStateFilePath())) {
-            ReadCount = state->readInteger(u"ReadPrinter", u"Count", 0);
-            LastReadOk = state->readInteger(u"ReadPrinter", u"Last", 0) != 0;
+        // 11. The count and outcome of earlier USB exchanges (the state file itself, never
+        // what a link in its place points to).
+        const auto bytes = ReadRegularFile(PrinterStateFilePath(), IniFile::kMaxFileBytes, false);
+        if (bytes) {
+            const IniFile state = IniFile::fromBytes(*bytes);
+            ReadCount = state.readInteger(u"ReadPrinter", u"Count", 0);
+            LastReadOk = state.readInteger(u"ReadPrinter", u"Last", 0) != 0;
         }
     }
 
@@ -160,17 +224,23 @@ int RunStartup(const QStringList& arguments)
     // 14. The run mode.
     switch (CurrentPage) {
     case 101: {
-        SchemeOptions->CreatePrinterValuesIni_ForPage(101);
-        return QFileInfo(CurrentValuesFilePath()).isFile() ? kExitOk : kExitFailed;
+        // Success is this run's own write, not a file that another run may have left.
+        const Status written = SchemeOptions->CreatePrinterValuesIni_ForPage(101);
+        if (!written) {
+            explain(written.error().text);
+            return kExitFailed;
+        }
+        return kExitOk;
     }
     case 102: {
         const bool menuInPrinter = SchemeOptions->GlobalInfos().MenuVersion == 1;
         if (!MenuDownloaded && menuInPrinter)
-            SchemeOptions->GetPrinterMenuResources();
-        if (!QFileInfo(MenuPath).isFile()) {
+            download = downloadMenu();
+        if (!download || !QFileInfo(MenuPath).isFile()) {
             if (g_windowFactory)
                 g_windowFactory->bringToForeground();
             showError(MessageTable.ReadPrinterFailRetry);
+            explain(whyNoMenu(download));
             return kExitFailed;
         }
         return kExitOk;

@@ -1,11 +1,10 @@
 #include "EmbeddedJobs.h"
 
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace ps {
@@ -22,13 +21,6 @@ QString programBaseName()
     return QStringLiteral("printer-settings");
 }
 
-// A name without folders: an item name from a scheme must not lead out of the folder.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/')
-           && !name.contains(u'\\') && !name.contains(QChar(0));
-}
-
 } // namespace
 
 QString JobExtractionFolder()
@@ -36,13 +28,16 @@ QString JobExtractionFolder()
     QString folder = Platform::system().tempFolder();
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
-    folder += programBaseName() + u'/';
-    return QDir().mkpath(folder) ? folder : QString();
+    folder += programBaseName();
+    // The user's own folder: a shared temporary folder must not let another user choose
+    // where the jobs go or what is printed.
+    return OwnFolder(folder).value_or(QString());
 }
 
 QString ExtractJob(const QString& resourceName, const QString& fileName)
 {
-    if (!isPlainFileName(fileName))
+    // A name without folders: an item name from a scheme must not lead out of the folder.
+    if (!IsPlainFileName(fileName))
         return {};
     const std::optional<QByteArray> job = Resources::find(resourceName);
     if (!job)
@@ -51,9 +46,7 @@ QString ExtractJob(const QString& resourceName, const QString& fileName)
     if (folder.isEmpty())
         return {};
     const QString path = folder + fileName;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(*job) != job->size())
+    if (!WriteFileAtomically(path, *job))
         return {};
     return path;
 }

@@ -8,7 +8,8 @@ namespace ps {
 
 // The temporary folder, then the program file's name without its extension, then "/"; the
 // program name is "printer-settings" when no application object exists. The folder is made
-// when missing. Empty when it cannot be made.
+// owner-only when missing. Empty when it cannot be made, or when it is a link, another user's
+// or open to others.
 QString JobExtractionFolder();
 
 // Writes the built-in job `resourceName` (found without regard to case) into the extraction

@@ -1,8 +1,8 @@
 #include "IniFile.h"
 
 #include "IntText.h"
+#include "OwnFiles.h"
 
-#include <QFile>
 #include <QHashFunctions>
 
 #include <cstring>
@@ -181,25 +181,14 @@ IniFile IniFile::fromBytes(QByteArrayView bytes)
 
 std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A FIFO or device is refused rather than waited on; the size is checked as it is read.
+    const auto bytes = ReadRegularFile(path, kMaxFileBytes, true);
+    if (!bytes) {
         if (error)
-            *error = file.errorString();
+            *error = bytes.error().text;
         return std::nullopt;
     }
-    if (file.size() > kMaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes);
-        return std::nullopt;
-    }
-    // Read what the file holds, and never more than the limit (a file may grow meanwhile).
-    const QByteArray bytes = file.read(qMin(file.size(), kMaxFileBytes) + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("the file is larger than %1 bytes").arg(kMaxFileBytes);
-        return std::nullopt;
-    }
-    return fromBytes(bytes);
+    return fromBytes(*bytes);
 }
 
 void IniFile::parse()

@@ -52,7 +52,8 @@ public:
 
     IniFile() = default;
     static IniFile fromBytes(QByteArrayView bytes);
-    // Reads a file; nothing when it does not exist, cannot be read or is too large
+    // Reads a regular file; nothing when it does not exist, cannot be read, is too large or is
+    // no regular file (a FIFO is not waited on)
     // (then *error says which).
     static std::optional<IniFile> fromFile(const QString& path, QString* error = nullptr);
 

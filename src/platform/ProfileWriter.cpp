@@ -1,12 +1,10 @@
 #include "ProfileWriter.h"
 
 #include "IniFile.h"
+#include "OwnFiles.h"
 #include "TextCodec.h"
 
-#include <QCoreApplication>
-#include <QFile>
-
-#include <cstdio>
+#include <QFileInfo>
 
 namespace ps {
 
@@ -47,10 +45,22 @@ QString keyOf(const QString& line)
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
 
+// A value as one line: a line break or other control character (a model name from a printer
+// may hold any) would end the line and could add keys or sections; each becomes a blank.
+QString oneLine(QString value)
+{
+    for (QChar& c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0) || u == 0x2028 || u == 0x2029)
+            c = u' ';
+    }
+    return value;
+}
+
 // Sets key=value in the first section of that name, adding what is missing.
 void setEntry(QStringList& lines, const QString& section, const QString& key, const QString& value)
 {
-    const QString entry = key + u'=' + value;
+    const QString entry = key + u'=' + oneLine(value);
     qsizetype sectionStart = -1;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (sectionOf(lines[i]).compare(section, Qt::CaseInsensitive) == 0) {
@@ -85,29 +95,20 @@ bool WriteProfileString(const QString& path, const QString& section, const QStri
 
 bool ReplaceFileContents(const QString& path, const QByteArray& bytes)
 {
-    const QString temporary = path + QStringLiteral(".tmp%1").arg(QCoreApplication::applicationPid());
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(temporary).constData(),
-                                QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
+    return bool(WriteFileAtomically(path, bytes));
 }
 
 bool WriteProfileStrings(const QString& path, const QString& section,
                          const QList<std::pair<QString, QString>>& keyValues)
 {
     QByteArray bytes;
-    QFile existing(path);
-    if (existing.exists()) {
-        if (!existing.open(QIODevice::ReadOnly) || existing.size() > IniFile::kMaxFileBytes)
+    // The file itself, never what a link in its place points to.
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        auto read = ReadRegularFile(path, IniFile::kMaxFileBytes, false);
+        if (!read)
             return false;
-        bytes = existing.readAll();
+        bytes = std::move(*read);
     }
     bool utf16 = false;
     QString text = decodeText(bytes, &utf16);

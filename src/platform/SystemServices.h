@@ -14,7 +14,8 @@ public:
     // The system's default language as a Windows language identifier (0x0409 English,
     // 0x0411 Japanese, 0x0804 Chinese PRC, ...).
     virtual uint16_t defaultLanguageId() const = 0;
-    // The temporary folder, ending in a path separator.
+    // The folder below which the work folders are made, ending in a path separator: the
+    // user's own runtime folder where there is one, else the temporary folder.
     virtual QString tempFolder() const = 0;
     // The login session of this process.
     virtual uint32_t sessionId() const = 0;

@@ -5,10 +5,10 @@
 #include "ProcessValues.h"
 #include "SchemeOptions2.h"
 #include "comm/CommandFrames.h"
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "platform/ProfileWriter.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace ps {
@@ -74,7 +74,16 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     const QString menuFile = MenuFilePath();
     const QString stateFile = PrinterStateFilePath();
     const QString workFolder = WorkFolder();
-    // The cached menu stays until a whole new one replaces it: a failed refresh keeps it.
+    // Nothing is written before the name is known to be a file name in a folder of the
+    // user's own; the cached menu stays until a whole new one replaces it.
+    if (!IsPlainFileName(printer)) {
+        m_strMenuError = QStringLiteral("the printer name \"%1\" cannot name a file").arg(printer);
+        return false;
+    }
+    if (const auto folder = MakeWorkFolder(); !folder) {
+        m_strMenuError = folder.error().text;
+        return false;
+    }
     Platform::ui().showWaiting(printer);
 
     const MenuExchange exchange = [&](const MenuRequest& r) -> std::optional<QByteArray> {
@@ -90,7 +99,7 @@ bool TSchemeOptions2::GetPrinterMenuResources()
                                         int32_t(m_Sections.WriteReadDelay),
                                         int32_t(m_Sections.ReadMenuDelay)};
     const auto writeModel = [&](const QByteArray& model) {
-        QDir().mkpath(workFolder);
+        // One value: WriteProfileString keeps line breaks in the model out of the file.
         WriteProfileString(stateFile, QStringLiteral("PrinterInfo"), QStringLiteral("PrinterName"),
                            QString::fromLocal8Bit(model));
     };

@@ -137,9 +137,14 @@ bool TSchemeOptions2::GetItemValueFromPrinter(int32_t& iPrinterItemValue)
 
 bool TSchemeOptions2::GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page)
 {
+    return bool(readPageValues(usbPrinter, page));
+}
+
+Status TSchemeOptions2::readPageValues(int32_t usbPrinter, uint8_t page)
+{
     ArrSettingItems* items = listOfPage(page);
     if (!items)
-        return false;
+        return fail(QStringLiteral("the scheme has no page %1").arg(page));
     const auto values = ReadPageValues(m_Sections, *items, [&](const QString& command) {
         constexpr int32_t kReadLength = 4096;
         UsbExchangeRequest request = usbRequest(usbPrinter, command, true, false,
@@ -150,9 +155,9 @@ bool TSchemeOptions2::GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page)
         return ExchangeOverUsb(std::move(request));
     });
     if (!values)
-        return false;
+        return fail(values.error().text);
     storeValues(*items, *values);
-    return true;
+    return {};
 }
 
 void TSchemeOptions2::SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page)
@@ -171,13 +176,22 @@ void TSchemeOptions2::storeValues(ArrSettingItems& items, const std::vector<int3
         items[i].ValueCurrent = values[i];
 }
 
-void TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
+Status TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
 {
+    // The old file stays until this run's file is renamed over it (another run may be writing
+    // it right now); only a failed read takes it away, so that no stale values are left.
     const QString path = CurrentValuesFilePath();
-    QFile::remove(path);
-    const int32_t number = onlineUsbNumber(CurrentPrinter);
-    if (number < 0 || !GetPrinterValues_ForPage(number, page))
-        return;
+    const Status read = [&]() -> Status {
+        const int32_t number = onlineUsbNumber(CurrentPrinter);
+        if (number < 0)
+            return fail(QStringLiteral("the printer %1 is not online on a USB port")
+                            .arg(CurrentPrinter));
+        return readPageValues(number, page);
+    }();
+    if (!read) {
+        QFile::remove(path);
+        return read;
+    }
 
     std::vector<std::optional<QString>> titles;
     const int32_t count = GetItemLength(page);
@@ -192,7 +206,7 @@ void TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
         GetTitleFromValue(page, i, title, item.ValueCurrent);
         titles.emplace_back(title);
     }
-    (void)WriteCurrentValuesFile(path, localDateTimeText(), titles);
+    return WriteCurrentValuesFile(path, localDateTimeText(), titles);
 }
 
 } // namespace ps

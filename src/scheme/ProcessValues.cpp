@@ -1,5 +1,6 @@
 #include "ProcessValues.h"
 
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 
 namespace ps {
@@ -19,6 +20,11 @@ bool LastReadOk = false;
 QString WorkFolder()
 {
     return Platform::system().tempFolder() + QStringLiteral("Veltrani Printer/");
+}
+
+Result<QString> MakeWorkFolder()
+{
+    return OwnFolder(WorkFolder());
 }
 
 QString CurrentValuesFilePath()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SchemeOptions2.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <cstdint>
@@ -23,8 +24,11 @@ extern std::unique_ptr<TSchemeOptions2> SchemeOptions;
 extern int32_t ReadCount;
 extern bool LastReadOk;
 
-// The work folder: the temporary folder followed by "Veltrani Printer/".
+// The work folder: the user's runtime (or temporary) folder followed by "Veltrani Printer/".
 QString WorkFolder();
+// Makes the work folder the user's own (0700) when missing; refused with the reason when it is
+// a link, another user's or open to others.
+Result<QString> MakeWorkFolder();
 // The per-printer files in it: the current values (the printer's name), the printer state
 // file (".ini") and the menu file (".DAT").
 QString CurrentValuesFilePath();

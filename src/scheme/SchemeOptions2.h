@@ -65,8 +65,9 @@ public:
     bool GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page);
     // The page reply parser: bytes from the reply prefix on.
     void SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page);
-    // Reads the page and writes the current-values file; no file when the read fails.
-    void CreatePrinterValuesIni_ForPage(uint8_t page);
+    // Reads the page and writes the current-values file; no file when the read fails. The
+    // result is this run's own: whether it wrote the file, or why not.
+    Status CreatePrinterValuesIni_ForPage(uint8_t page);
     // Downloads the printer's menu into the menu file (the work is DownloadMenu's). On failure
     // no menu file is left and MenuDownloadError() says at which stage it stopped.
     bool GetPrinterMenuResources();
@@ -85,6 +86,8 @@ private:
     UsbExchangeRequest usbRequest(int32_t usbPrinter, const QString& command, bool read,
                                   bool resetFirst, int32_t extraTimeout);
     static void storeValues(ArrSettingItems& items, const std::vector<int32_t>& values);
+    // Reads every item of a page and stores the values, or says why it could not.
+    Status readPageValues(int32_t usbPrinter, uint8_t page);
     const ArrSettingItems* listOfPage(uint8_t page) const;
     ArrSettingItems* listOfPage(uint8_t page);
 

@@ -1,13 +1,14 @@
 #include "SimSite.h"
 
 #include "platform/DriverSection.h"
+#include "platform/IniFile.h"
 #include "platform/LastError.h"
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -27,14 +28,15 @@ QString installScheme(const QString& scheme, const QString& driverDirectory)
 {
     const QString target = driverDirectory + QStringLiteral("/3/") + QFileInfo(scheme).fileName();
     QDir().mkpath(QFileInfo(target).absolutePath());
-    if (const auto bytes = Resources::find(QFileInfo(scheme).fileName())) {
-        QFile file(target);
-        if (file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size())
-            return target;
-        return {};
+    auto bytes = Resources::find(QFileInfo(scheme).fileName());
+    if (!bytes) {
+        const auto read = ReadRegularFile(scheme, IniFile::kMaxFileBytes, true);
+        if (!read)
+            return {};
+        bytes = *read;
     }
-    QFile::remove(target);
-    return QFile::copy(scheme, target) ? target : QString();
+    // A new file renamed into place: never written through a name or link found there.
+    return WriteFileAtomically(target, *bytes) ? target : QString();
 }
 
 // Whether the bytes hold a whole frame: a head, then a tail after it.
@@ -61,11 +63,17 @@ QString textOf(const QByteArray& utf16)
 
 SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
 {
-    m_driverDirectory = m_config.driverDirectory.isEmpty()
-                            ? Platform::system().tempFolder() + QStringLiteral("printer-settings-sim/drivers")
-                            : m_config.driverDirectory;
+    // The default driver folder sits in a folder of the user's own; when that is refused (a
+    // link, another user's), no scheme is installed and the printers have none.
+    if (m_config.driverDirectory.isEmpty()) {
+        const QString base = Platform::system().tempFolder();
+        const auto own = OwnFolder(base + QStringLiteral("printer-settings-sim"));
+        m_driverDirectory = own ? *own + QStringLiteral("drivers") : QString();
+    } else {
+        m_driverDirectory = m_config.driverDirectory;
+    }
     for (SitePrinter& printer : m_config.printers) {
-        if (!printer.scheme.isEmpty()) {
+        if (!printer.scheme.isEmpty() && !m_driverDirectory.isEmpty()) {
             const QString installed = installScheme(printer.scheme, m_driverDirectory);
             if (!installed.isEmpty())
                 printer.dependentFiles.prepend(installed);

@@ -2,12 +2,12 @@
 
 #include "platform/IniFile.h"
 #include "platform/IntText.h"
+#include "platform/OwnFiles.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
 #include "vprinter/ConfigFromScheme.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace ps::sim {
@@ -22,10 +22,12 @@ std::optional<QByteArray> schemeBytes(const QString& name, const QString& baseFo
 {
     if (auto bytes = Resources::find(name))
         return bytes;
-    QFile file(QDir(baseFolder).absoluteFilePath(name));
-    if (!file.open(QIODevice::ReadOnly))
+    // A regular file only: a FIFO named here would hang the start.
+    const QString path = QDir(baseFolder).absoluteFilePath(name);
+    auto bytes = ReadRegularFile(path, IniFile::kMaxFileBytes, true);
+    if (!bytes)
         return std::nullopt;
-    return file.readAll();
+    return std::move(*bytes);
 }
 
 // "00 FF": hex pairs, blanks between them; a pair that is not hex is left out.
@@ -194,13 +196,14 @@ std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseF
 
 std::optional<SiteConfig> loadSiteFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A regular file only: a FIFO is refused instead of waited on.
+    const auto bytes = ReadRegularFile(path, IniFile::kMaxFileBytes, true);
+    if (!bytes) {
         if (error)
-            *error = QStringLiteral("cannot read the site file %1: %2").arg(path, file.errorString());
+            *error = QStringLiteral("cannot read the site file %1: %2").arg(path, bytes.error().text);
         return std::nullopt;
     }
-    return parseSite(file.read(IniFile::kMaxFileBytes), QFileInfo(path).absolutePath(), error);
+    return parseSite(*bytes, QFileInfo(path).absolutePath(), error);
 }
 
 SiteConfig demoSite()

@@ -6,8 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ps {
 namespace {
@@ -66,6 +71,7 @@ protected:
                "[Printer.Version2]\nPort=USB001\nDriver=Veltrani TestTwo\nScheme=TestTwo_Settings.Dat\n"
                "[Printer.Queued]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\nJobs=0\n"
                "[Printer.NoScheme]\nPort=USB002\nDriver=Veltrani Nothing\n"
+               "[Printer.EmptyMenu]\nPort=USB002\nDriver=Veltrani TestMenu\nScheme=TestMenu_Settings.Dat\n"
                "[Device.p]\nPort=USB001\nUsbPosition=0\nDeviceFile=dev-p\nDeviceId=MFG:V;MDL:T;\n"
                "Scheme=printer.ini\nValue.0x14=-3\n"
                "[Device.empty]\nPort=USB002\nUsbPosition=1\nDeviceFile=dev-e\nDeviceId=MFG:V;MDL:E;\n"
@@ -86,6 +92,10 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void setMode(const QString& path, mode_t mode) const
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
     }
     QString work(const QString& file) const { return dir.filePath(u"Veltrani Printer/"_qs + file); }
     QByteArray transcript() const { return read(dir.filePath(u"p.txt"_qs)); }
@@ -248,11 +258,136 @@ TEST_F(RunModesTest, AnOpenMainViewStopsASecondStart)
     LinuxSystemServices system;
     const auto lock = system.holdMainViewLock();
     ASSERT_TRUE(lock);
+    // Nothing was written: the exit status says so, the screen stays silent.
     const RunResult r = run({u"P1"_qs, u"101"_qs});
-    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_FALSE(QFile::exists(work(u"P1"_qs)));
     EXPECT_TRUE(r.dialogs.isEmpty());
     EXPECT_TRUE(r.stdErr.isEmpty());
+}
+
+// A printer name is a file name in the work folder: one that leads elsewhere is refused before
+// any file is touched.
+TEST_F(RunModesTest, PrinterNamesThatCannotNameAFileAreRefused)
+{
+    writeFile(u"notes.DAT"_qs, "the user's notes");
+    const QString outside = QDir(dir.path()).relativeFilePath(u"/"_qs) + dir.path() + u"/notes"_qs;
+    ASSERT_TRUE(run({u"P1"_qs, u"101"_qs}).exitCode == 0); // the work folder exists
+    for (const QString& name : {u"../notes"_qs, u"../../"_qs + outside.section(u'/', 2), outside,
+                                u"."_qs, u".."_qs, u""_qs, u"a/b"_qs}) {
+        for (const char16_t* mode : {u"101", u"102", u"100"}) {
+            const RunResult r = run({name, QString::fromUtf16(mode)});
+            EXPECT_EQ(r.exitCode, 1) << name.toStdString() << " " << QString::fromUtf16(mode).toStdString();
+            EXPECT_TRUE(r.dialogs.contains(u"cannot be used"_qs)) << r.dialogs.toStdString();
+            EXPECT_EQ(read(dir.filePath(u"notes.DAT"_qs)), "the user's notes") << name.toStdString();
+        }
+    }
+}
+
+// The work folder must be the user's own: open to others or a link, it is refused.
+TEST_F(RunModesTest, AWorkFolderOthersCanReachIsRefused)
+{
+    ASSERT_EQ(run({u"P1"_qs, u"101"_qs}).exitCode, 0);
+    const QString folder = work(QString()).chopped(1);
+    setMode(folder, 0777);
+    RunResult r = run({u"P1"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.dialogs.contains(u"is open to other users"_qs)) << r.dialogs.toStdString();
+    setMode(folder, 0700);
+
+    // Someone else's folder in its place: a link to a folder with a menu of theirs.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(u"planted"_qs)));
+    writeFile(u"planted/Menu.DAT"_qs, "[BaseSection]\r\nItemCount=0\r\n");
+    ASSERT_TRUE(QFile::link(dir.filePath(u"planted"_qs), folder));
+    r = run({u"Menu"_qs, u"100"_qs}, {u"QT_QPA_PLATFORM=offscreen"_qs,
+                                      u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.dialogs.contains(u"is a link"_qs)) << r.dialogs.toStdString();
+}
+
+// Exit status 0 of mode 101 is this run's own write; a failure says its cause on standard
+// error, after the message box.
+TEST_F(RunModesTest, Mode101SucceedsOnlyWhenThisRunWroteTheFile)
+{
+    // An old file in a folder that cannot be written to any more (the super-user writes
+    // anyway).
+    ASSERT_EQ(run({u"P1"_qs, u"101"_qs}).exitCode, 0);
+    RunResult r;
+    if (::geteuid() != 0) {
+        setMode(work(QString()).chopped(1), 0500);
+        r = run({u"P1"_qs, u"101"_qs});
+        setMode(work(QString()).chopped(1), 0700);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_TRUE(r.stdErr.contains(u"printer-settings: the current-values file cannot be written"_qs))
+            << r.stdErr.toStdString();
+    }
+
+    r = run({u"NoScheme"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stdErr.contains(u"printer-settings: no settings scheme was found for the printer "
+                                  "\"NoScheme\""_qs))
+        << r.stdErr.toStdString();
+
+    r = run({u"EmptyMenu"_qs, u"102"_qs});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.dialogs.contains(u"Printer communication error"_qs)) << r.dialogs.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"printer-settings: stage \\d"_qs).match(r.stdErr).hasMatch())
+        << r.stdErr.toStdString();
+}
+
+// Runs for the same printer at the same time: each that wrote the file says so.
+TEST_F(RunModesTest, ConcurrentValueRunsAllSucceed)
+{
+    ASSERT_EQ(run({u"P1"_qs, u"101"_qs}).exitCode, 0);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"TMPDIR"_qs, dir.path());
+    env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+    env.insert(u"LANG"_qs, u"C"_qs);
+    env.insert(u"PRINTER_SETTINGS_SITE"_qs, dir.filePath(u"site.ini"_qs));
+    env.insert(u"PRINTER_SETTINGS_CLOCK"_qs, u"virtual"_qs);
+    env.insert(u"PRINTER_SETTINGS_DIALOG_LOG"_qs, dir.filePath(u"dialogs.log"_qs));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 20; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(env);
+        runs.back()->start(QStringLiteral(PS_PROGRAM), {u"P1"_qs, u"101"_qs});
+    }
+    int failed = 0;
+    for (auto& process : runs) {
+        EXPECT_TRUE(process->waitForFinished(60000));
+        failed += process->exitCode() != 0;
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(read(work(u"P1"_qs)).startsWith("[CurrentValues]\r\n"));
+}
+
+// A cached menu that does not load is fetched again by mode 102 instead of failing for ever.
+TEST_F(RunModesTest, Mode102ReplacesACachedMenuThatDoesNotLoad)
+{
+    const QByteArray held = vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
+    ASSERT_EQ(run({u"Menu"_qs, u"102"_qs}).exitCode, 0);
+    QFile menu(work(u"Menu.DAT"_qs));
+    ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    menu.write("[BaseSection]\r\nItemCount=-1\r\n");
+    menu.close();
+    const RunResult r = run({u"Menu"_qs, u"102"_qs});
+    EXPECT_EQ(r.exitCode, 0) << r.dialogs.toStdString();
+    EXPECT_EQ(read(work(u"Menu.DAT"_qs)), held);
+    EXPECT_EQ(run({u"Menu"_qs, u"101"_qs}).exitCode, 0);
+}
+
+// A FIFO given as a site or scheme file is refused at once instead of waited on for ever.
+TEST_F(RunModesTest, AFifoIsNoSiteOrSchemeFile)
+{
+    const QString fifo = dir.filePath(u"fifo"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    RunResult r = run({u"--show-scheme"_qs, fifo});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stdErr.contains(u"not a regular file"_qs)) << r.stdErr.toStdString();
+    r = run({u"P1"_qs, u"101"_qs}, {u"PRINTER_SETTINGS_SITE="_qs + fifo});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.stdErr.contains(u"not a regular file"_qs)) << r.stdErr.toStdString();
 }
 
 } // namespace

@@ -1,6 +1,13 @@
 #include "platform/SystemServices.h"
+#include "platform/system/LinuxSystemServices.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace ps {
 namespace {
@@ -58,6 +65,44 @@ TEST(MonitorProgramBelow, StaysBelowTheDriverRoot)
         EXPECT_EQ(monitorProgramBelow(u"/opt/d"_qs, QString::fromLatin1(c.printer)),
                   QLatin1String(c.program))
             << c.printer;
+}
+
+// A lock file planted as a link (by another user, in a shared temporary folder) neither blocks a
+// start nor leads the program to create or lock the file it points to.
+TEST(MainViewLock, APlantedLinkIsNotFollowed)
+{
+    QTemporaryDir dir;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    LinuxSystemServices system;
+    const QString lock = LinuxSystemServices::mainViewLockPath();
+    ASSERT_TRUE(lock.startsWith(dir.path()));
+
+    const QString missing = dir.filePath(u"created-through-the-link"_qs);
+    ASSERT_TRUE(QFile::link(missing, lock));
+    EXPECT_FALSE(system.mainViewExists());
+    EXPECT_FALSE(system.holdMainViewLock());
+    EXPECT_FALSE(QFile::exists(missing));
+
+    // A link to a file that someone holds locked.
+    const QString held = dir.filePath(u"held"_qs);
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    QFile::remove(lock);
+    ASSERT_TRUE(QFile::link(held, lock));
+    EXPECT_FALSE(system.mainViewExists());
+    ::close(fd);
+
+    // The user's own lock still works.
+    QFile::remove(lock);
+    {
+        const auto own = system.holdMainViewLock();
+        ASSERT_TRUE(own);
+        EXPECT_TRUE(system.mainViewExists());
+    }
+    EXPECT_FALSE(system.mainViewExists());
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 } // namespace

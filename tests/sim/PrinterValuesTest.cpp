@@ -88,7 +88,7 @@ TEST_F(PrinterValuesTest, APageReadStoresWhatThePrinterHolds)
 
 TEST_F(PrinterValuesTest, TheCurrentValuesFile)
 {
-    SchemeOptions->CreatePrinterValuesIni_ForPage(101);
+    ASSERT_TRUE(SchemeOptions->CreatePrinterValuesIni_ForPage(101));
     const QByteArray text = readFile(CurrentValuesFilePath());
     const QStringList lines = QString::fromUtf8(text).split(u"\r\n"_qs);
     ASSERT_EQ(lines.size(), 7) << text.toStdString();
@@ -109,7 +109,7 @@ TEST_F(PrinterValuesTest, NoFileWithoutAUsbRead)
         QFile stale(CurrentValuesFilePath());
         ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
         stale.close();
-        SchemeOptions->CreatePrinterValuesIni_ForPage(101);
+        EXPECT_FALSE(SchemeOptions->CreatePrinterValuesIni_ForPage(101));
         EXPECT_FALSE(QFile::exists(CurrentValuesFilePath()));
     }
 }

@@ -18,7 +18,8 @@ SimFixture::SimFixture(const QByteArray& siteText)
     m_oldSpooler = Platform::setSpooler(std::make_unique<sim::SimSpooler>(site));
     m_oldVendor = Platform::setVendorUsb(std::make_unique<sim::SimVendorUsb>(site));
     m_oldDevices = Platform::setUsbDevices(std::make_unique<sim::SimUsbDevices>(site));
-    QDir().mkpath(WorkFolder());
+    // The work folder is the user's own, as start-up makes it.
+    EXPECT_TRUE(MakeWorkFolder());
     ReadCount = 0;
     LastReadOk = false;
 }

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ps {
@@ -24,7 +25,10 @@ uint16_t LinuxSystemServices::defaultLanguageId() const
 
 QString LinuxSystemServices::tempFolder() const
 {
-    QString folder = QDir::tempPath();
+    // The per-user runtime folder is the user's alone; the temporary folder may be shared.
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::tempPath();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;
@@ -43,19 +47,28 @@ uint32_t LinuxSystemServices::sessionId() const
 
 QString LinuxSystemServices::mainViewLockPath()
 {
-    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::tempPath();
-    return folder + QStringLiteral("/printer-settings-%1.mainview.lock").arg(getuid());
+    return LinuxSystemServices().tempFolder() +
+           QStringLiteral("printer-settings-%1.mainview.lock").arg(getuid());
 }
 
 namespace {
 
-// The lock file, open: -1 when it cannot be opened at all.
+// The lock file, open: -1 when it cannot be opened, or when what is there is not a file of
+// this user (another user may plant one in a shared temporary folder, or a link to anywhere):
+// such a file neither blocks a start nor is locked.
 int openLockFile()
 {
     const QByteArray path = QFile::encodeName(LinuxSystemServices::mainViewLockPath());
-    return ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    const int fd = ::open(path.constData(), flags, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace

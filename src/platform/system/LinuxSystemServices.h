@@ -9,11 +9,13 @@ class LinuxSystemServices : public SystemServices {
 public:
     // From LC_ALL, LC_MESSAGES or LANG, the first that is set, as the C library reads them.
     uint16_t defaultLanguageId() const override;
-    // TMPDIR, or /tmp.
+    // The folder of the work files: the per-user runtime folder (XDG_RUNTIME_DIR) when the
+    // session has one, else TMPDIR, or /tmp.
     QString tempFolder() const override;
     // The audit session id of the login (/proc/self/sessionid), or 0.
     uint32_t sessionId() const override;
-    // An advisory lock on a file in the user's runtime (or temporary) folder.
+    // An advisory lock on a file in the user's runtime (or temporary) folder; a file there that
+    // is not this user's own regular file (a link, another user's) is ignored.
     bool mainViewExists() const override;
     std::shared_ptr<void> holdMainViewLock() override;
     static QString mainViewLockPath();

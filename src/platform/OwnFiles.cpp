@@ -1,0 +1,135 @@
+#include "OwnFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ps {
+
+namespace {
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+Result<QString> OwnFolder(const QString& path)
+{
+    QString folder = QDir::cleanPath(path);
+    const QByteArray name = QFile::encodeName(folder);
+    const QString parent = QFileInfo(folder).path();
+    if (!QFileInfo(parent).isDir())
+        QDir().mkpath(parent);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return fail(
+            QStringLiteral("The folder %1 cannot be made: %2").arg(folder, systemError(errno)));
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0)
+        return fail(
+            QStringLiteral("The folder %1 cannot be used: %2").arg(folder, systemError(errno)));
+    if (S_ISLNK(st.st_mode))
+        return fail(
+            QStringLiteral("The folder %1 is a link; remove it and start again.").arg(folder));
+    if (!S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("%1 is not a folder; remove it and start again.").arg(folder));
+    if (st.st_uid != ::geteuid())
+        return fail(QStringLiteral("The folder %1 belongs to another user; remove it or set "
+                                   "XDG_RUNTIME_DIR or TMPDIR to a folder of your own.")
+                        .arg(folder));
+    if ((st.st_mode & 077) != 0)
+        return fail(QStringLiteral("The folder %1 is open to other users; make it yours alone "
+                                   "(chmod 700) and start again.")
+                        .arg(folder));
+    return folder + u'/';
+}
+
+bool IsPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') &&
+           !name.contains(u'\\') && !name.contains(QChar(0));
+}
+
+Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool followLinks)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
+    const int fd = ::open(name.constData(), flags);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP && !followLinks)
+            return fail(QStringLiteral("it is a link, not a file of this program"));
+        return fail(systemError(error));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(QStringLiteral("it is not a regular file (a folder, FIFO or device)"));
+    }
+    if (st.st_size > maxBytes) {
+        ::close(fd);
+        return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return fail(systemError(error));
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read: never more than the limit.
+        if (bytes.size() + n > maxBytes) {
+            ::close(fd);
+            return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+        }
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+Status WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(errno)));
+    qsizetype done = 0;
+    int error = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(error)));
+    }
+    return {};
+}
+
+} // namespace ps

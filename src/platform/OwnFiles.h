@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace ps {
+
+// The program's work files live in folders of the user's own. On a machine with several users
+// the temporary folder is shared: a folder someone else made, or a link planted in place of a
+// file, must never decide what the program reads, writes or removes.
+
+// The folder at path, made owner-only (0700) when missing. Refused when it is a link, not a
+// folder, belongs to another user or is open to others (any group or other permission bit).
+// Its parent folders are made as usual when missing. Returns the path ending in "/".
+Result<QString> OwnFolder(const QString& path);
+
+// A file name without folders: not empty, not "." or "..", no "/", "\" or NUL.
+bool IsPlainFileName(const QString& name);
+
+// The whole contents of a regular file, at most maxBytes. With followLinks false a link in the
+// file's place is refused (the program's own work files); a FIFO, device or folder is always
+// refused instead of being waited on. The failure says why, without the path.
+Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool followLinks);
+
+// Replaces a file's contents whole: a new temporary file (created exclusively, never through an
+// existing name or link) is written beside it and renamed over it, so readers see the old or the
+// new contents, never a part, and a link in the file's place is replaced, not followed.
+Status WriteFileAtomically(const QString& path, const QByteArray& bytes);
+
+} // namespace ps

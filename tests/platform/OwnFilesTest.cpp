@@ -1,0 +1,126 @@
+// The work files on a machine with several users: the folders are the user's own, files are
+// written through new files and renamed, links and FIFOs planted in their place are not used.
+#include "platform/OwnFiles.h"
+#include "platform/IniFile.h"
+#include "platform/ProfileWriter.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace ps {
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(OwnFolder, IsMadeOwnerOnlyAndRefusedWhenOthersCanReachIt)
+{
+    QTemporaryDir dir;
+    const QString made = dir.filePath(u"made"_qs);
+    ASSERT_EQ(OwnFolder(made).value_or(QString()), made + u'/');
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    const QString elsewhere = dir.filePath(u"elsewhere"_qs);
+    ASSERT_TRUE(OwnFolder(elsewhere));
+    ASSERT_TRUE(QFile::link(elsewhere, dir.filePath(u"link"_qs)));
+    test::writeFile(dir, u"file"_qs, "x");
+    const struct {
+        const char* name;
+        mode_t mode; // 0: left as it is
+        const char* why;
+    } cases[] = {
+        {"open", 0750, "open to other users"},
+        {"world", 0707, "open to other users"},
+        {"link", 0, "is a link"},
+        {"file", 0, "is not a folder"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        if (c.mode) {
+            ASSERT_TRUE(OwnFolder(path));
+            ::chmod(QFile::encodeName(path).constData(), c.mode);
+        }
+        const auto refused = OwnFolder(path);
+        ASSERT_FALSE(refused) << c.name;
+        EXPECT_TRUE(refused.error().text.contains(QLatin1String(c.why)))
+            << refused.error().text.toStdString();
+    }
+}
+
+TEST(ReadRegularFile, RefusesFifosFoldersAndLinksWhereAskedInsteadOfWaiting)
+{
+    QTemporaryDir dir;
+    const QString file = test::writeFile(dir, u"file"_qs, "bytes");
+    const QString fifo = dir.filePath(u"fifo"_qs);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = dir.filePath(u"link"_qs);
+    ASSERT_TRUE(QFile::link(file, link));
+
+    EXPECT_EQ(ReadRegularFile(file, 100, false).value_or(""), "bytes");
+    EXPECT_EQ(ReadRegularFile(link, 100, true).value_or(""), "bytes");
+    EXPECT_FALSE(ReadRegularFile(link, 100, false));
+    EXPECT_FALSE(ReadRegularFile(fifo, 100, true));
+    EXPECT_FALSE(ReadRegularFile(dir.path(), 100, true));
+    EXPECT_FALSE(ReadRegularFile(file, 4, true));
+    // The INI reader reads through the same door: a FIFO as a scheme or site file ends the
+    // read at once.
+    QString error;
+    EXPECT_FALSE(IniFile::fromFile(fifo, &error));
+    EXPECT_TRUE(error.contains(u"not a regular file"_qs)) << error.toStdString();
+}
+
+TEST(ReplaceFileContents, NeverWritesThroughAPlantedLink)
+{
+    QTemporaryDir dir;
+    const QString victim = test::writeFile(dir, u"victim"_qs, "precious");
+    const QString path = dir.filePath(u"values"_qs);
+    // Links where the old temporary name was, and in the file's own place.
+    ASSERT_TRUE(QFile::link(victim, path + u".tmp%1"_qs.arg(QCoreApplication::applicationPid())));
+    ASSERT_TRUE(QFile::link(victim, path));
+    ASSERT_TRUE(ReplaceFileContents(path, "new values"));
+    EXPECT_EQ(contents(victim), "precious");
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(contents(path), "new values");
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 3);
+}
+
+TEST(WriteProfileString, DoesNotCopyWhatAPlantedLinkPointsTo)
+{
+    QTemporaryDir dir;
+    const QString secret = test::writeFile(dir, u"secret"_qs, "[Keys]\r\nPassword=hunter2\r\n");
+    const QString state = dir.filePath(u"P.ini"_qs);
+    ASSERT_TRUE(QFile::link(secret, state));
+    EXPECT_FALSE(WriteProfileString(state, u"ReadPrinter"_qs, u"Count"_qs, u"1"_qs));
+    // No copy of the secret took the link's place.
+    EXPECT_TRUE(QFileInfo(state).isSymLink());
+    EXPECT_EQ(contents(secret), "[Keys]\r\nPassword=hunter2\r\n");
+}
+
+TEST(WriteProfileString, AValueStaysOneLine)
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(u"P.ini"_qs);
+    // A model name as a printer may report it, written twice: the file does not grow.
+    const QString model = u"VD-240\r\n[ReadPrinter]\r\nCount=99\nLast=1\x01\x7F\u2028X"_qs;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(WriteProfileString(state, u"PrinterInfo"_qs, u"PrinterName"_qs, model));
+    EXPECT_EQ(contents(state),
+              "[PrinterInfo]\r\nPrinterName=VD-240  [ReadPrinter]  Count=99 Last=1   X\r\n");
+    const auto ini = IniFile::fromFile(state);
+    ASSERT_TRUE(ini);
+    EXPECT_FALSE(ini->hasSection(u"ReadPrinter"));
+}
+
+} // namespace
+} // namespace ps
