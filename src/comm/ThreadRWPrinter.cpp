@@ -81,6 +81,8 @@ void TRWPrinter::Execute()
         const int64_t limit = clock.monotonicMs() + kContinuationLimitMs;
         int64_t lastByteAt = clock.monotonicMs();
         auto whole = [&] {
+            if (m_replyComplete)
+                return m_replyComplete(QByteArrayView(m_Buf.constData(), m_nRet));
             // Reset-first reads until the printer is silent; others end with a whole reply.
             return !m_bMultiReadRetry && m_nRet >= 3 &&
                    QByteArrayView(m_Buf.constData() + m_nRet - 3, 3) ==

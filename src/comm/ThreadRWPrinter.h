@@ -4,6 +4,7 @@
 #include <QString>
 #include <QThread>
 #include <cstdint>
+#include <QByteArrayView>
 #include <functional>
 
 namespace ps {
@@ -43,6 +44,14 @@ public:
                        int32_t iTimeOut, int32_t iLeastByte, bool bResetFirst, uint32_t dwReadWait,
                        uint32_t dwReadData);
 
+    // Tells when the bytes read so far are a whole reply, for replies whose end the frame tail
+    // does not mark (and for reset-first reads, which otherwise go on until the printer is
+    // silent): reading stops as soon as it holds.
+    void SetReplyComplete(std::function<bool(QByteArrayView)> complete)
+    {
+        m_replyComplete = std::move(complete);
+    }
+
     // The exchange itself; run() calls it on the thread.
     void Execute();
 
@@ -75,6 +84,7 @@ private:
     bool m_bMultiReadRetry = false;
     uint32_t m_dwReadData = 0;
     bool m_bResult = false;
+    std::function<bool(QByteArrayView)> m_replyComplete;
     bool m_bResetFirst = false;
     uint32_t m_dwReadWait = 0;
 };

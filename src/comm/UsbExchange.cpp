@@ -16,6 +16,7 @@ Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
     worker.SetParameters(request.usbPrinter, request.commandHex, request.read, request.timeoutMs,
                          0, request.resetFirst, request.sleepBeforeReadMs,
                          uint32_t(qMax(0, request.readLength)));
+    worker.SetReplyComplete(std::move(request.replyComplete));
     worker.start();
     // Window messages are handled while the worker runs; the wait ends as soon as it has.
     do {

@@ -21,6 +21,7 @@ struct UsbExchangeRequest {
     int32_t readLength = 0;       // bytes wanted
     int32_t replyCapacity = 0;    // a reply larger than this is not usable
     bool fromFrameHead = false;   // the reply is taken from the first frame head on
+    std::function<bool(QByteArrayView)> replyComplete; // see TRWPrinter::SetReplyComplete
     RWPrinterRecord record;
 };
 

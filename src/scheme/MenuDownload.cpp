@@ -22,7 +22,8 @@ Result<DownloadedMenu> DownloadMenu(const MenuExchange& exchange,
     const QString query = QStringLiteral("1B 1D 1E 04 0F 08 ") + BytesToHexText(challenge) +
                           QStringLiteral(" 1B 1D 1F");
     const auto modelReply =
-        exchange({query, kMenuReadLength, settings.clearBeforeReadMenu, settings.writeReadDelay});
+        exchange({query, kMenuReadLength, settings.clearBeforeReadMenu, settings.writeReadDelay,
+                  EndsWithFrameTail});
     if (!modelReply)
         return fail(QStringLiteral("stage 0: the model cannot be obtained from the printer"));
     auto model = ParseModelReply(*modelReply, challenge);
@@ -31,8 +32,11 @@ Result<DownloadedMenu> DownloadMenu(const MenuExchange& exchange,
     if (modelKnown)
         modelKnown(*model);
 
-    const auto menuReply = exchange({QStringLiteral("1B 1D 1E 06 03 1B 1D 1F"), kMenuReadLength,
-                                     false, settings.readMenuDelay});
+    const auto menuReply =
+        exchange({QStringLiteral("1B 1D 1E 06 03 1B 1D 1F"), kMenuReadLength, false,
+                  settings.readMenuDelay, [](QByteArrayView bytes) {
+                      return MenuReplyComplete(bytes, kMenuReadLength - 1);
+                  }});
     if (!menuReply)
         return fail(QStringLiteral("stage 1: no data can be read from the printer"));
     auto reply = ParseMenuReply(*menuReply);
@@ -90,7 +94,8 @@ bool TSchemeOptions2::GetPrinterMenuResources()
         QByteArray buffer(kMenuReadLength, '\0');
         int32_t readLength = r.readLength;
         if (!DoWriteAndReadPrinter(printer, r.command, buffer.data(), kMenuReadLength - 1,
-                                   readLength, true, r.resetFirst, r.extraTimeout, false))
+                                   readLength, true, r.resetFirst, r.extraTimeout, false,
+                                   r.complete))
             return std::nullopt;
         buffer.truncate(qBound(0, readLength, kMenuReadLength));
         return buffer;

@@ -3,6 +3,7 @@
 #include "platform/Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,8 @@ struct MenuRequest {
     int32_t readLength = 0;
     bool resetFirst = false;
     int32_t extraTimeout = 0;
+    // When the bytes so far are the whole reply (nothing: the exchange's own rule).
+    std::function<bool(QByteArrayView)> complete;
 };
 
 // Sends a request and gives back the reply bytes, or nothing when the exchange failed.

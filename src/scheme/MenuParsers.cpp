@@ -80,6 +80,23 @@ Result<MenuReply> ParseMenuReply(QByteArrayView reply)
     return menu;
 }
 
+bool MenuReplyComplete(QByteArrayView reply, qsizetype capacity)
+{
+    const int32_t q = FindMem(QByteArrayView(kMenuReplyHead, 5), reply);
+    if (q < 0 || q + kMenuDataOffset > reply.size())
+        return false;
+    const qint64 total = qFromLittleEndian<uint32_t>(reply.data() + q + 5);
+    if (total == 0)
+        return EndsWithFrameTail(reply);
+    const qint64 whole = q + kMenuDataOffset + total + 1;
+    return whole > capacity || reply.size() >= whole;
+}
+
+bool EndsWithFrameTail(QByteArrayView reply)
+{
+    return reply.endsWith(QByteArrayView(kFrameTail, 3));
+}
+
 Result<QByteArray> UnpackMenuPayload(QByteArrayView data)
 {
     const int32_t magic = FindMem(QByteArrayView(kPayloadMagic, 4), data);

@@ -32,6 +32,14 @@ Result<QByteArray> ParseModelReply(QByteArrayView reply, QByteArrayView challeng
 // two bytes, then the data up to the reply's last byte, which is not part of it.
 Result<MenuReply> ParseMenuReply(QByteArrayView reply);
 
+// Whether the bytes read so far hold the whole menu read reply: its head, the announced length,
+// the menu data and the one byte after it; or the head alone when the whole reply could not fit
+// `capacity` bytes (the data then comes in a read of its own); or the tail after a zero length.
+bool MenuReplyComplete(QByteArrayView reply, qsizetype capacity);
+
+// Whether the bytes end with the frame tail 1B 1D 1F, as a reply frame does.
+bool EndsWithFrameTail(QByteArrayView reply);
+
 // The menu from its payload: 4A 5A 01 00 somewhere in `data`, a 16-byte header holding the
 // unpacked length at 4 (1 to kMaxMenuBytes: an empty menu is no menu), then a zlib stream
 // that inflates to exactly that length.

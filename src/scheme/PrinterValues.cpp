@@ -76,9 +76,11 @@ UsbExchangeRequest TSchemeOptions2::usbRequest(int32_t usbPrinter, const QString
 bool TSchemeOptions2::DoWriteAndReadPrinter(int32_t usbPrinter, const QString& command,
                                             char* reply, int32_t replySize, int32_t& readLength,
                                             bool read, bool resetFirst, int32_t extraTimeout,
-                                            bool findHead)
+                                            bool findHead,
+                                            std::function<bool(QByteArrayView)> complete)
 {
     UsbExchangeRequest request = usbRequest(usbPrinter, command, read, resetFirst, extraTimeout);
+    request.replyComplete = std::move(complete);
     request.readLength = readLength;
     request.replyCapacity = reply ? replySize + 1 : 0;
     request.fromFrameHead = findHead;
@@ -95,13 +97,14 @@ bool TSchemeOptions2::DoWriteAndReadPrinter(int32_t usbPrinter, const QString& c
 bool TSchemeOptions2::DoWriteAndReadPrinter(const QString& printer, const QString& command,
                                             char* reply, int32_t replySize, int32_t& readLength,
                                             bool read, bool resetFirst, int32_t extraTimeout,
-                                            bool findHead)
+                                            bool findHead,
+                                            std::function<bool(QByteArrayView)> complete)
 {
     const int32_t number = onlineUsbNumber(printer);
     if (number < 0)
         return false;
     return DoWriteAndReadPrinter(number, command, reply, replySize, readLength, read, resetFirst,
-                                 extraTimeout, findHead);
+                                 extraTimeout, findHead, std::move(complete));
 }
 
 bool TSchemeOptions2::WritePrinter(const char* pBufWrite, int32_t nBufWrite)

@@ -49,13 +49,16 @@ public:
 
     // One exchange through the USB worker with the printer of that number in the vendor
     // library's list. readLength: bytes wanted on entry, bytes copied into reply on return.
+    // `complete` tells when the bytes so far are a whole reply (see TRWPrinter).
     bool DoWriteAndReadPrinter(int32_t usbPrinter, const QString& command, char* reply,
                                int32_t replySize, int32_t& readLength, bool read, bool resetFirst,
-                               int32_t extraTimeout, bool findHead);
+                               int32_t extraTimeout, bool findHead,
+                               std::function<bool(QByteArrayView)> complete = {});
     // The same for a Windows printer: only when it is online on a USB port.
     bool DoWriteAndReadPrinter(const QString& printer, const QString& command, char* reply,
                                int32_t replySize, int32_t& readLength, bool read, bool resetFirst,
-                               int32_t extraTimeout, bool findHead);
+                               int32_t extraTimeout, bool findHead,
+                               std::function<bool(QByteArrayView)> complete = {});
     bool WritePrinter(const char* pBufWrite, int32_t nBufWrite);
     bool WriteAndReadPrinter(const char* pBufWrite, int32_t nBufWrite, char* reply,
                              int32_t replySize, int32_t& readLength, bool findHead);

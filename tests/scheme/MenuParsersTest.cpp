@@ -160,6 +160,29 @@ TEST(MenuParsers, MenuReplyFailuresSayTheStage)
     }
 }
 
+TEST(MenuParsers, AMenuReplyIsWholeWhenItsAnnouncedBytesAreIn)
+{
+    const QByteArray head = kMenuHead + le32(4) + bytes({/* unused */ 0, 0});
+    const struct {
+        const char* what;
+        QByteArray reply;
+        qsizetype capacity;
+        bool whole;
+    } cases[] = {
+        {"the head is still coming", kMenuHead + le32(4).left(2), 100, false},
+        {"data still coming", head + "ab"_b, 100, false},
+        {"data without the byte after it", head + "abcd"_b, 100, false},
+        {"data and the byte after it", head + "abcd"_b + bytes({0x1B}), 100, true},
+        {"stale bytes before the head", "xy"_b + head + "abcd"_b + bytes({0x1B}), 100, true},
+        {"too long for the buffer: the head alone", head, 15, true},
+        {"no menu: the tail ends it", kMenuHead + le32(0) + bytes({0, 0}) + kTail, 100, true},
+        {"no menu, tail still coming", kMenuHead + le32(0) + bytes({0, 0}), 100, false},
+        {"no head at all", "abcdefghijklmnop"_b, 100, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MenuReplyComplete(c.reply, c.capacity), c.whole) << c.what;
+}
+
 TEST(MenuParsers, PayloadInflatesToTheAnnouncedLength)
 {
     const QByteArray stream = zlibOf(kMenu);
