@@ -200,6 +200,19 @@ TEST_F(RunModesTest, Mode101WritesWhatThePrinterHolds)
         << transcript().toStdString();
 }
 
+TEST_F(RunModesTest, AnEmptyPlatformSettingMeansTheDefault)
+{
+    const struct {
+        const char* setting;
+        int exitCode;
+    } cases[] = {{"PRINTER_SETTINGS_PLATFORM=", 0}, {"PRINTER_SETTINGS_PLATFORM=sim", 0},
+                 {"PRINTER_SETTINGS_PLATFORM=cups", 2}};
+    for (const auto& c : cases) {
+        const RunResult r = run({u"Office Printer 2"_qs, u"101"_qs}, {QString::fromUtf8(c.setting)});
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.setting << ": " << r.stdErr.toStdString();
+    }
+}
+
 TEST_F(RunModesTest, Mode102DownloadsTheMenuAgain)
 {
     const QByteArray held = vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
