@@ -4,6 +4,7 @@
 #include "messages/MessageTable.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -52,6 +53,12 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, const QString& 
     }
     if (QAbstractButton* ok = box->button(QMessageBox::Ok))
         ok->setText(MessageTable.ParametersBtnOK);
+    // A screen reader announces the box by its caption and reads its text; the icon says the
+    // same as the caption.
+    box->setAccessibleName(caption);
+    box->setAccessibleDescription(box->text());
+    if (auto* picture = box->findChild<QLabel*>(u"qt_msgboxex_icon_label"_qs))
+        picture->setAccessibleName(caption);
     return box;
 }
 

@@ -11,11 +11,12 @@ public:
     explicit TWebLabel(QWidget* parent = nullptr);
 
 signals:
-    // A left-button click released over the label.
+    // A left-button click released over the label, or Enter or Space while it has the focus.
     void clicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace ps

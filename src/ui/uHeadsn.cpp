@@ -22,6 +22,8 @@ THeadSNForm::THeadSNForm(QWidget* owner)
     edtSN = new QLineEdit(this);
     edtSN->setObjectName(QStringLiteral("edtSN"));
     edtSN->setGeometry(16, 24, 241, 21);
+    // No caption stands beside the edit: it is heard by what the window asks for.
+    edtSN->setAccessibleName(MessageTable.InputHeadSN);
     connect(edtSN, &QLineEdit::returnPressed, this, &THeadSNForm::edtSNKeyPress);
 
     btnOK = new QPushButton(MessageTable.ParametersBtnOK, this);

@@ -1,6 +1,7 @@
 #include "uMain2.h"
 
 #include "FormSupport.h"
+#include "GridKeys.h"
 #include "ItemDialogChoice.h"
 #include "messages/MessageTable.h"
 #include "comm/DriverChannel.h"
@@ -135,6 +136,23 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
     tmrFreshPort->setObjectName(QStringLiteral("tmrFreshPort"));
     tmrFreshPort->setInterval(3500);
     connect(tmrFreshPort, &QTimer::timeout, this, &TfrmMainView2::tmrFreshPortTimer);
+
+    // The keyboard walks the settings grid with the arrow keys, then the bottom strip.
+    QList<QAbstractButton*> grid(btn.begin(), btn.end());
+    grid.append(btnMode);
+    new GridKeys(this, grid);
+    QWidget* previous = btn[0];
+    for (QWidget* next : std::initializer_list<QWidget*>{
+             btn[1], btn[2], btn[3], btn[4], btn[5], btn[6], btn[7], btn[8], btn[9], btn[10],
+             btn[11], btn[12], btn[13], btn[14], btnMode, cbbPrinterPort, btnMonitor, btnClose}) {
+        setTabOrder(previous, next);
+        previous = next;
+    }
+    // No caption stands beside the port list. Screen readers on Linux say a combo box's current
+    // entry as its name and its description after it; elsewhere the name is the caption.
+    cbbPrinterPort->setAccessibleName(MessageTable.PrinterPort);
+    cbbPrinterPort->setAccessibleDescription(MessageTable.PrinterPort);
+    cbbPrinterPort->setToolTip(MessageTable.PrinterPort);
 
     layoutFrame();
     FormCreate();
@@ -285,6 +303,9 @@ void TfrmMainView2::layoutPageButton()
     }
     SetButtonPicture(btnMode, ItemPicture(index.Icon));
     btnMode->setToolTip(index.Note);
+    // Named by the page it leads to, as its caption beside it reads.
+    btnMode->setAccessibleName(index.Title);
+    btnMode->setAccessibleDescription(index.Note);
     lblMode->setText(index.Title);
     lblMode->adjustSize();
     lblMode->move(btnMode->x() + btnMode->width() + 10,
@@ -314,6 +335,11 @@ void TfrmMainView2::layoutSlot(int i, bool valuesRead, uint8_t page)
     lblTitle[i]->setText(item.Title);
     lblValue[i]->setText(IsInkIcon(item.Icon) ? QString() : valueText);
     button->setToolTip(item.Note);
+    // A picture button is heard as its setting's title and the value shown below it, or its
+    // note when no value is shown.
+    button->setAccessibleName(item.Title);
+    button->setAccessibleDescription(lblValue[i]->text().isEmpty() ? item.Note
+                                                                    : lblValue[i]->text());
 
     const int rowPitch = button->height() + kRowGap;
     int left = kLeftColumn;

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace ps {
 
@@ -48,7 +49,8 @@ QPushButton* makeButton(QWidget* parent, const char* name, int left)
     auto* button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, kButtonTop, 75, 25);
-    button->setAutoDefault(false);
+    // Enter presses the focused button; elsewhere it presses Set, the default.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -91,6 +93,9 @@ TfrmSetItem::TfrmSetItem(QWidget* owner)
     lbl1->setObjectName(QStringLiteral("lbl1"));
     lst2 = new QListWidget(pnlType2);
     lst2->setObjectName(QStringLiteral("lst2"));
+    // The list is heard by the caption above it.
+    lbl1->setBuddy(lst2);
+    lst2->setAccessibleName(MessageTable.ParametersTitle);
     connect(lst2, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_updatingSelection)
             lst2Click();
@@ -130,6 +135,7 @@ TfrmSetItem::TfrmSetItem(QWidget* owner)
     btnNext = makeButton(pnlBottom, "btnNext", 100);
     btnClean = makeButton(pnlBottom, "btnClean", 180);
     btnSet->setEnabled(false);
+    btnSet->setDefault(true);
     connect(btnSet, &QPushButton::clicked, this, &TfrmSetItem::btnSetClick);
     connect(btnDefault, &QPushButton::clicked, this, &TfrmSetItem::btnDefaultClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSetItem::btnCancelClick);
@@ -209,8 +215,11 @@ void TfrmSetItem::layoutPanels()
     lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 26 - webHeight);
     lblWeb->setGeometry(10, grp1->height() - 6 - webHeight, grp1->width() - 20, webHeight);
     const int pageHeight = topHeight - kInfoHeight;
-    for (QWidget* panel : {pnlType1, pnlType2, pnlType3})
+    for (QWidget* panel : {pnlType1, pnlType2, pnlType3}) {
         panel->setGeometry(0, 0, w, panel == m_visibleType ? pageHeight : 0);
+        // The other page types are hidden too, so that Tab and a screen reader skip them.
+        panel->setVisible(panel == m_visibleType);
+    }
     rg1->setGeometry(8, 6, w - 16, std::max(0, pageHeight - 10));
     lbl1->setGeometry(10, 6, w - 20, 18);
     lst2->setGeometry(8, 26, w - 16, std::max(0, pageHeight - 30));
@@ -291,6 +300,50 @@ void TfrmSetItem::BuildPage()
     lst2->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
     m_updatingSelection = false;
     m_iValueIndex = m_iShowMode == 2 ? 0 : kNoValueChosen;
+    tsb3->setAccessibleName(item.Title);
+    tsb3Picture->setAccessibleName(item.Title);
+    orderTabs();
+}
+
+// The choice first, then the link, then the buttons from left to right; radio buttons made
+// for this item would otherwise come last.
+void TfrmSetItem::orderTabs()
+{
+    QList<QWidget*> chain;
+    for (QAbstractButton* radio : rg1Buttons->buttons())
+        chain.append(radio);
+    chain += {lst2, tsb3, lblWeb};
+    QList<QPushButton*> buttons = {btnBack, btnNext, btnDefault, btnInkset, btnSet, btnClean,
+                                   btnCancel};
+    std::stable_sort(buttons.begin(), buttons.end(),
+                     [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+    for (QPushButton* button : buttons)
+        chain.append(button);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+}
+
+// The keyboard starts at the choice: the chosen radio button or the list; on a picture page
+// at its first button.
+void TfrmSetItem::focusChoice()
+{
+    QWidget* target = nullptr;
+    if (m_iShowMode == 0) {
+        target = rg1Buttons->checkedButton();
+        if (!target && !rg1Buttons->buttons().isEmpty())
+            target = rg1Buttons->buttons().front();
+    } else if (m_iShowMode == 1) {
+        target = lst2;
+    } else {
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (qobject_cast<QPushButton*>(w) && w->isVisibleTo(this) && w->isEnabled()) {
+                target = w;
+                break;
+            }
+        }
+    }
+    if (target)
+        target->setFocus(Qt::TabFocusReason);
 }
 
 void TfrmSetItem::showPicturePage(const QString& stem, const QString& icon)
@@ -336,6 +389,7 @@ void TfrmSetItem::FormShow()
     lblWeb->setVisible(web != u"0");
     lblWeb->setText(web);
     layoutPanels();
+    focusChoice();
 }
 
 bool TfrmSetItem::ReadCurrentValue()
@@ -406,8 +460,17 @@ void TfrmSetItem::lst2Click()
         }
         m_iValueIndex = mask;
     } else {
-        m_iValueIndex = lst2->currentRow();
+        m_iValueIndex = selectedListRow();
     }
+}
+
+// The row chosen in the single-choice list, whatever chose it: a click, the keyboard, or an
+// assistive tool that selects through the accessibility interface and leaves the current row
+// where it was.
+int32_t TfrmSetItem::selectedListRow() const
+{
+    const QList<QListWidgetItem*> chosen = lst2->selectedItems();
+    return chosen.isEmpty() ? -1 : lst2->row(chosen.front());
 }
 
 void TfrmSetItem::btnDefaultClick()
@@ -425,7 +488,7 @@ int32_t TfrmSetItem::SelectedPosition() const
     case 2:
         return 0;
     default:
-        return lst2->currentRow();
+        return selectedListRow();
     }
 }
 

@@ -59,6 +59,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    int32_t selectedListRow() const;
+    void orderTabs();
+    void focusChoice();
     void layoutPanels();
     void setFormHeight(int height);
     void growPanelTo(QWidget* panel, int minimum);

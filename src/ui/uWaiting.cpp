@@ -25,6 +25,9 @@ TfrmWaiting::TfrmWaiting(const QString& printerName, QWidget* owner)
     lblWaiting->setText(atWork ? MessageTable.WaitingForPrinterWork
                                : MessageTable.WaitingForPrinterRW);
     setWindowTitle(atWork ? MessageTable.HintTitle : MessageTable.ReadingPrinter);
+    // A screen reader says what the window waits for, not the dots that move.
+    setAccessibleDescription(lblWaiting->text());
+    lblDot->setAccessibleName(windowTitle());
 
     QFont bold = lblWaiting->font();
     bold.setBold(true);
@@ -55,6 +58,7 @@ QString TfrmWaiting::dotsFor(int step)
 void TfrmWaiting::SetWaitingText(const QString& text)
 {
     lblWaiting->setText(text);
+    setAccessibleDescription(text);
 }
 
 void TfrmWaiting::CloseAfter(int ms)

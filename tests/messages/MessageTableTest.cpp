@@ -81,10 +81,10 @@ TEST(MessageTable, UnescapeLineBreaksKnowsOnlyTheLineBreak)
     EXPECT_EQ(UnescapeLineBreaks(u"a\\r\\nb\\tc\\n"_qs), u"a\r\nb\\tc\\n"_qs);
 }
 
-TEST(MessageFields, ListsThe152FieldsInOrder)
+TEST(MessageFields, ListsThe153FieldsInOrder)
 {
     const auto fields = MessageFields();
-    ASSERT_EQ(fields.size(), 152u);
+    ASSERT_EQ(fields.size(), 153u);
     EXPECT_STREQ(fields.front().name, "CurrentValue");
     EXPECT_STREQ(fields[20].name, "CanSelectMultiItem");
     EXPECT_STREQ(fields.back().name, "DataSendOK_WaitPrint");

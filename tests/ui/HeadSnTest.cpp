@@ -1,9 +1,11 @@
+#include "AccessibleNames.h"
 #include "FormChild.h"
 #include "support/TestSupport.h"
 #include "ui/uHeadsn.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,6 +84,31 @@ TEST(HeadSerialNumber, OkChecksTheLengthAgain)
         EXPECT_EQ(platform.ui().boxes.size(), c.accepted ? 0 : 1);
         EXPECT_EQ(ok(form)->isEnabled(), c.accepted);
     }
+}
+
+// The edit is heard by what the window asks for, in the program's language; Enter in the edit
+// accepts a good number and Escape leaves without one.
+TEST(HeadSerialNumber, TheKeyboardAndAScreenReaderCanUseIt)
+{
+    test::TestPlatform japanese(0x0411);
+    {
+        THeadSNForm form;
+        form.show();
+        EXPECT_EQ(test::unnamedWidgets(form), "");
+        EXPECT_EQ(test::accessibleName(edit(form)), MessageTable.InputHeadSN);
+        EXPECT_NE(MessageTable.InputHeadSN, u"Input head sn"_qs);
+        QTest::keyClicks(edit(form), u"12345678"_qs);
+        form.tmrEnBtnTimer();
+        QTest::keyClick(edit(form), Qt::Key_Return);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(HeadSerialNumber, u"12345678"_qs);
+    }
+    THeadSNForm form;
+    form.show();
+    QTest::keyClick(edit(form), Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+    EXPECT_TRUE(HeadSerialNumber.isEmpty());
 }
 
 TEST(HeadSerialNumber, ShowingTheDialogAgainEmptiesTheNumber)

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "comm/DriverChannel.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace ps {
@@ -233,6 +235,80 @@ TEST_F(MainViewTest, ASlotClickOpensTheItemDialogForThatItem)
     const QByteArray frames = test::spacedHex(takeFrames());
     EXPECT_TRUE(frames.contains("1B 1D 1E 05 03 01 11 1B 1D 1F")) << frames.toStdString();
     EXPECT_TRUE(frames.contains("1B 1D 1E 05 03 04 10 11 12 13 1B 1D 1F")) << frames.toStdString();
+}
+
+// A screen reader hears each picture button as its setting's title with the value shown below
+// it, the page button as the page it leads to, and every other control by a name.
+TEST_F(MainViewTest, EveryControlHasAName)
+{
+    TfrmMainView2 view;
+    view.show();
+    EXPECT_EQ(test::unnamedWidgets(view), "");
+    const struct {
+        int slot;
+        QString name, description;
+    } expected[] = {
+        {1, u"Base item 0"_qs, u"Current :Letter "_qs},
+        {2, u"Base item 1"_qs, u"Current :On"_qs},
+        {3, u"Base item 2"_qs, u"Note 2"_qs}, // not read: the note instead
+    };
+    for (const auto& c : expected) {
+        EXPECT_EQ(test::accessibleName(slotButton(view, c.slot)), c.name);
+        EXPECT_EQ(test::accessibleDescription(slotButton(view, c.slot)), c.description);
+    }
+    QToolButton* pageButton = child<QToolButton>(view, u"btnMode"_qs);
+    EXPECT_EQ(test::accessibleName(pageButton), u"Maintenance page"_qs);
+    EXPECT_EQ(test::accessibleDescription(child<QComboBox>(view, u"cbbPrinterPort"_qs)),
+              MessageTable.PrinterPort);
+    // The names follow the page shown.
+    pageButton->click();
+    EXPECT_EQ(test::accessibleName(slotButton(view, 1)), u"Maintenance item 0"_qs);
+    EXPECT_EQ(test::accessibleName(pageButton), u"Advanced page"_qs);
+    EXPECT_EQ(test::unnamedWidgets(view), "");
+}
+
+// The arrow keys walk the grid of setting buttons and reach the page button below it; Enter
+// opens the focused setting; Escape closes the window.
+TEST_F(MainViewTest, TheKeyboardWalksTheSettings)
+{
+    TfrmMainView2 view;
+    view.show();
+    QToolButton* pageButton = child<QToolButton>(view, u"btnMode"_qs);
+    const struct {
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;
+    } moves[] = {
+        {slotButton(view, 1), Qt::Key_Right, slotButton(view, 2)},
+        {slotButton(view, 2), Qt::Key_Down, slotButton(view, 4)},
+        {slotButton(view, 4), Qt::Key_Left, slotButton(view, 3)},
+        {slotButton(view, 3), Qt::Key_Up, slotButton(view, 1)},
+        {slotButton(view, 1), Qt::Key_Left, slotButton(view, 1)}, // the grid's edge
+        {slotButton(view, 1), Qt::Key_Up, slotButton(view, 1)},
+        {slotButton(view, 4), Qt::Key_Down, pageButton},
+        {pageButton, Qt::Key_Up, slotButton(view, 4)},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(testing::Message() << m.from->objectName().toStdString() << " key "
+                                        << m.key);
+        m.from->setFocus();
+        QTest::keyClick(m.from, m.key);
+        EXPECT_EQ(view.focusWidget(), m.to) << view.focusWidget()->objectName().toStdString();
+    }
+    // Tab runs through the settings in order, then the bottom strip.
+    slotButton(view, 3)->setFocus();
+    QTest::keyClick(slotButton(view, 3), Qt::Key_Tab);
+    EXPECT_EQ(view.focusWidget(), slotButton(view, 4));
+
+    test::closeNextModalDialog();
+    QTest::keyClick(slotButton(view, 2), Qt::Key_Return);
+    EXPECT_EQ(CurrentItem, 1);
+    EXPECT_TRUE(view.isVisible());
+
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTest::keyClick(view.focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
 }
 
 TEST_F(MainViewTest, TimeDataGetsItsFirstRecordOnlyWhenShort)

@@ -1,9 +1,11 @@
+#include "AccessibleNames.h"
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "scheme/ItemValue.h"
 #include "ui/TWebLabel.h"
 #include "ui/uSetItem.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <functional>
 
 namespace ps {
 namespace {
@@ -233,6 +236,43 @@ TEST_F(SetItemTest, ValueBytesOfTheWiderItems)
     EXPECT_EQ(device(u"t"_qs).settingValue(0x13), -300);
 }
 
+// A row chosen without moving the current row, as a screen reader's selection does: Set sends
+// the selected row's value, not the value of the row that has focus.
+TEST_F(SetItemTest, SetSendsTheSelectedRowNotTheCurrentOne)
+{
+    const struct {
+        const char* how;
+        std::function<void(QListWidget*)> choose;
+    } cases[] = {
+        {"the selection model",
+         [](QListWidget* list) {
+             list->clearSelection();
+             list->item(2)->setSelected(true);
+         }},
+        {"the accessibility interface",
+         [](QListWidget* list) {
+             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(list);
+             ASSERT_TRUE(accessible && accessible->tableInterface());
+             ASSERT_TRUE(accessible->tableInterface()->selectRow(2));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        select(100, 1);
+        TfrmSetItem dialog;
+        dialog.show();
+        QListWidget* list = child<QListWidget>(dialog, u"lst2"_qs);
+        list->setCurrentRow(7); // focus rests on another row
+        c.choose(list);
+        ASSERT_EQ(list->currentRow(), 7);
+        takeFrames();
+        child<QPushButton>(dialog, u"btnSet"_qs)->click();
+        const QByteArray frames = test::spacedHex(takeFrames());
+        EXPECT_TRUE(frames.contains("1B 1D 1E 05 04 11 02 1B 1D 1F")) << frames.toStdString();
+        EXPECT_EQ(device(u"t"_qs).settingValue(0x11), 2);
+    }
+}
+
 TEST_F(SetItemTest, NothingChosenSendsNothing)
 {
     select(100, 4);
@@ -292,6 +332,51 @@ TEST_F(OfflineSetItemTest, CancelSaysThePrinterIsMissingOnce)
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.PrinterNotFound);
     EXPECT_TRUE(takeFrames().isEmpty());
+}
+
+// Radio buttons, a list, a list of bits and a picture page: nothing a screen reader meets is
+// without a name, and the list is heard by its caption.
+TEST_F(SetItemTest, EveryControlHasAName)
+{
+    const struct {
+        uint8_t page;
+        int32_t item;
+    } cases[] = {{100, 0}, {100, 1}, {100, 2}, {99, 0}, {99, 1}, {99, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << " of page " << int(c.page));
+        select(c.page, c.item);
+        TfrmSetItem dialog;
+        dialog.show();
+        EXPECT_EQ(test::unnamedWidgets(dialog), "");
+        EXPECT_EQ(test::accessibleName(child<QListWidget>(dialog, u"lst2"_qs)),
+                  MessageTable.ParametersTitle);
+    }
+}
+
+// The keyboard starts at the choice, Tab runs from it to the link and the buttons left to
+// right, Enter sets the chosen value.
+TEST_F(SetItemTest, EnterSetsTheChoiceTheKeyboardMade)
+{
+    select(100, 4);
+    TfrmSetItem dialog;
+    dialog.show();
+    QListWidget* list = child<QListWidget>(dialog, u"lst2"_qs);
+    EXPECT_EQ(dialog.focusWidget(), list);
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_Down, Qt::Key_Down})
+        QTest::keyClick(list, key);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->row(list->selectedItems().front()), 2);
+    QStringList order;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+        order.append(dialog.focusWidget()->objectName());
+    }
+    EXPECT_EQ(order.join(u' ').toStdString(), "lblWeb btnDefault btnSet btnCancel lst2");
+    takeFrames();
+    QTest::keyClick(list, Qt::Key_Return);
+    const QByteArray frames = test::spacedHex(takeFrames());
+    EXPECT_TRUE(frames.contains("1B 1D 1E 05 04 14 02 1B 1D 1F")) << frames.toStdString();
+    EXPECT_EQ(device(u"t"_qs).settingValue(0x14), 2);
 }
 
 TEST_F(SetItemTest, EscapeIsCancel)

@@ -1,3 +1,4 @@
+#include "AccessibleNames.h"
 #include "FormChild.h"
 #include "support/TestSupport.h"
 #include "ui/QtUiServices.h"
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,53 @@ TEST(QtUiServices, MessageBoxesSpeakTheUsersLanguage)
     EXPECT_EQ(box->button(QMessageBox::Ok)->text(), MessageTable.ParametersBtnOK);
     EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), MessageTable.ParametersBtnCancel);
     EXPECT_NE(MessageTable.ParametersBtnCancel, u"Cancel"_qs);
+}
+
+TEST(WaitingWindow, AScreenReaderHearsWhatItWaitsFor)
+{
+    test::TestPlatform platform;
+    TfrmWaiting window(u"Demo Printer"_qs);
+    window.show();
+    window.tmrWaitingTimer();
+    EXPECT_EQ(test::unnamedWidgets(window), "");
+    EXPECT_EQ(test::accessibleName(&window), MessageTable.ReadingPrinter);
+    EXPECT_EQ(test::accessibleDescription(&window), MessageTable.WaitingForPrinterRW);
+    EXPECT_EQ(test::accessibleName(child<QLabel>(window, u"lblDot"_qs)),
+              MessageTable.ReadingPrinter);
+    window.SetWaitingText(u"Step 2"_qs);
+    EXPECT_EQ(test::accessibleDescription(&window), u"Step 2"_qs);
+}
+
+// A message box is heard by its caption and text in the program's language; Enter is its
+// first button, Escape its cautious one.
+TEST(QtUiServices, MessageBoxesAreHeardAndAnswerTheKeyboard)
+{
+    test::TestPlatform japanese(0x0411);
+    const struct {
+        MessageButtons buttons;
+        Qt::Key key;
+        QMessageBox::StandardButton answer;
+    } cases[] = {
+        {MessageButtons::Ok, Qt::Key_Return, QMessageBox::Ok},
+        {MessageButtons::Ok, Qt::Key_Escape, QMessageBox::Ok},
+        {MessageButtons::OkCancel, Qt::Key_Return, QMessageBox::Ok},
+        {MessageButtons::OkCancel, Qt::Key_Escape, QMessageBox::Cancel},
+        {MessageButtons::YesNo, Qt::Key_Return, QMessageBox::Yes},
+        {MessageButtons::YesNo, Qt::Key_Escape, QMessageBox::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.buttons) << " key " << c.key);
+        const auto box = MakeMessageBox(MessageTable.PrinterNotFound, MessageTable.HintTitle,
+                                        MessageIcon::Error, c.buttons, nullptr);
+        box->show();
+        EXPECT_EQ(test::unnamedWidgets(*box), "");
+        EXPECT_EQ(test::accessibleName(box.get()), MessageTable.HintTitle);
+        EXPECT_EQ(test::accessibleDescription(box.get()), box->text());
+        EXPECT_FALSE(box->text().isEmpty());
+        QTest::keyClick(box.get(), c.key);
+        EXPECT_FALSE(box->isVisible());
+        EXPECT_EQ(box->standardButton(box->clickedButton()), c.answer);
+    }
 }
 
 } // namespace
