@@ -62,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1\t ( -0.01mm )", "2\t ( -0.02mm )"}, 0},
         RuleCase{u"SERIAL", u"min=$A,MAX=0xC,step=1,displayadd=-10", {10, 11, 12},
                  {"0", "1", "2"}, 0},
-        RuleCase{u"\u017Ferial", u"Min=1,Max=2,\u017Ftep=1,DisplayAdd=0", {1, 2}, {"1", "2"}, 0}));
+        RuleCase{u"\u017Ferial", u"Min=1,Max=2,\u017Ftep=1,DisplayAdd=0", {1, 2}, {"1", "2"}, 0},
+        // Schemes written for Windows: blanks before a number, "x", "X" and "0X" for hex.
+        RuleCase{u"SERIAL", u"Min= 5\\rMax=  -x2\\rStep= 0X3\\rDisplayAdd= X1", {-2, 1, 4},
+                 {"-1", "2", "5"}, 0},
+        RuleCase{u"ENUM", u"x10=Sixteen,0X11=Seventeen,  X12=Eighteen", {16, 17, 18},
+                 {"Sixteen", "Seventeen", "Eighteen"}, 0}));
 
 // A SERIAL rule with too few entries is reported and parsed on; what it lacks then stops it.
 TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)

@@ -351,6 +351,63 @@ TEST(SchemeOptions2, LoadsUtf16FilesAndSurvivesDamagedOnes)
     EXPECT_EQ(damaged.GetItemLength(100), 3);
 }
 
+// Sets an environment variable for the lifetime of a test, or unsets it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name)
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment() { qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+};
+
+// A scheme without byte-order mark that is not UTF-8 was written for Windows in the code page
+// of its language: it is read in that of the user's language, or in the one the environment
+// names.
+TEST(SchemeOptions2, SchemesWrittenForWindowsAreReadInTheCodePageOfTheLanguage)
+{
+    const struct {
+        uint16_t langId;
+        QByteArray chosen;
+        QByteArray name;
+        const char16_t* expected;
+    } cases[] = {
+        {0x0804, "", "\xC4\xE3\xBA\xC3", u"你好"},
+        {0x0404, "", "\xA4\xA4\xA4\xE5", u"中文"},
+        {0x0411, "", "\x93\xFA\x96\x7B", u"日本"},
+        {0x0409, "", "caf\xE9 \x80", u"café €"},
+        {0x0804, "", "\xE4\xBD\xA0\xE5\xA5\xBD", u"你好"},
+        {0x0409, "GB18030", "\xC4\xE3\xBA\xC3", u"你好"},
+        {0x0804, " Shift_JIS ", "\x93\xFA\x96\x7B", u"日本"},
+        {0x0409, "no-such-code-page", "caf\xE9", u"café"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        test::TestPlatform platform(c.langId);
+        const ScopedEnvironment chosen("PRINTER_SETTINGS_SCHEME_CODEPAGE", c.chosen);
+        const QString path = test::writeFile(
+            dir, u"windows.Dat"_qs,
+            "[GlobalSettings]\r\nPrinterName=" + c.name +
+                "\r\n[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nName=Font\r\n"
+                "RuleType=ENUM\r\nRule.CN=0=" + c.name + "\r\nRule.EN=0=" + c.name +
+                "\r\nRule.JP=0=" + c.name + "\r\n");
+        TSchemeOptions2 scheme;
+        ASSERT_TRUE(scheme.LoadFromFile(path));
+        ASSERT_TRUE(scheme.LoadPrinterMenu(path));
+        const QString expected = QString::fromUtf16(c.expected);
+        EXPECT_EQ(scheme.GlobalInfos().PrinterName, expected) << std::hex << c.langId;
+        TSettingItem item;
+        ASSERT_TRUE(scheme.GetItem(100, 0, item));
+        EXPECT_EQ(item.RuleValues.RuleTitle, QStringList{expected}) << std::hex << c.langId;
+    }
+}
+
 TEST(SchemeOptions2, ALargeFileLoadsInBoundedTime)
 {
     test::TestPlatform platform;
