@@ -2,7 +2,7 @@
 #include "scheme/SchemeOptions2.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace ps {
@@ -298,8 +298,11 @@ TEST(SchemeOptions2, MalformedListsLeaveTheModelAsItWas)
         const char16_t* text;
         const char* reason;
     } cases[] = {
-        {u"[BaseSection]\nItemCount=-1", "ItemCount=-1"},
-        {u"[AdvanceSection]\nItemCount=2000000000", "ItemCount=2000000000"},
+        // A count out of range is refused as it is read, before any item is looked for.
+        {u"[BaseSection]\nItemCount=-1",
+         "[BaseSection] ItemCount=-1 is not a number of items (0 to 10000)."},
+        {u"[AdvanceSection]\nItemCount=2000000000",
+         "[AdvanceSection] ItemCount=2000000000 is not a number of items (0 to 10000)."},
         {u"[SubGroup64]\nItemCount=1\n[SubGroup64Item01]\nRuleType=SERIAL\nRule.EN=Min=0,Max=1,"
          "Step=0,DisplayAdd=0",
          "SubGroup64Item01"},
@@ -311,10 +314,7 @@ TEST(SchemeOptions2, MalformedListsLeaveTheModelAsItWas)
         ASSERT_TRUE(scheme.LoadSettings(&good));
         const IniFile bad = ini(QString::fromUtf16(c.text));
         QString error;
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(scheme.LoadSettings(&bad, &error));
-        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_EQ(scheme.GetItemLength(100), 3);
         EXPECT_EQ(scheme.GetItemLength(191), 1);
@@ -408,7 +408,9 @@ TEST(SchemeOptions2, SchemesWrittenForWindowsAreReadInTheCodePageOfTheLanguage)
     }
 }
 
-TEST(SchemeOptions2, ALargeFileLoadsInBoundedTime)
+// Comments and junk lines of a large file are passed over; a file larger than 64 MB is not
+// read at all.
+TEST(SchemeOptions2, ALargeFileLoadsAndOneOver64MegabytesIsRefused)
 {
     test::TestPlatform platform;
     QTemporaryDir dir;
@@ -422,6 +424,16 @@ TEST(SchemeOptions2, ALargeFileLoadsInBoundedTime)
     EXPECT_TRUE(scheme.LoadPrinterMenu(path));
     EXPECT_EQ(scheme.GlobalInfos().PrinterName, u"Big"_qs);
     EXPECT_EQ(scheme.GetItemLength(100), 2);
+
+    QFile tooBig(path);
+    ASSERT_TRUE(tooBig.resize(IniFile::kMaxFileBytes + 1));
+    TSchemeOptions2 refused;
+    QString error;
+    EXPECT_FALSE(refused.LoadFromFile(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(refused.LoadPrinterMenu(path, &error));
+    EXPECT_TRUE(refused.GlobalInfos().PrinterName.isEmpty());
+    EXPECT_EQ(refused.GetItemLength(100), 0);
 }
 
 TEST(SchemeOptions2, HexConversionAndSearchAreTheFrameHelpers)
