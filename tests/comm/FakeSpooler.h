@@ -35,6 +35,15 @@ public:
         return 0;
     }
 
+    std::optional<int64_t> printRaw(const QString& printer, const QString& documentName,
+                                    const QByteArray& data) override
+    {
+        if (!printers.contains(printer))
+            return std::nullopt;
+        jobs.append({printer, documentName, data});
+        return rawTaken.value_or(data.size());
+    }
+
     QHash<QString, PrinterInfo> printers;
     std::function<PrinterDataReply(const QString&, uint32_t)> driver;
     QStringList requests;
@@ -43,6 +52,14 @@ public:
         uint32_t type = 0;
         QByteArray data;
     } stored;
+    struct Job {
+        QString printer;
+        QString documentName;
+        QByteArray data;
+    };
+    QList<Job> jobs;
+    // How many bytes of a RAW job the spooler takes; all of them unless set.
+    std::optional<int64_t> rawTaken;
 };
 
 } // namespace ps::test
