@@ -44,7 +44,17 @@ public:
         return rawTaken.value_or(data.size());
     }
 
+    std::optional<QStringList> dependentFiles(const QString& printer) const override
+    {
+        if (!dependent.contains(printer))
+            return std::nullopt;
+        return dependent.value(printer);
+    }
+    QString driverDirectory() const override { return driverFolder; }
+
     QHash<QString, PrinterInfo> printers;
+    QHash<QString, QStringList> dependent;
+    QString driverFolder = QStringLiteral("/drivers");
     std::function<PrinterDataReply(const QString&, uint32_t)> driver;
     QStringList requests;
     struct Stored {
