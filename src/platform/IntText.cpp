@@ -18,7 +18,7 @@ std::optional<int32_t> parseIntText(QStringView text, HexPrefixes prefixes)
     bool hex = false;
     const bool upperX = prefixes != HexPrefixes::DollarOrLower0x;
     if (i < text.size() && (text[i] == u'$' || (prefixes == HexPrefixes::BlanksAndAnyHex &&
-                                                 (text[i] == u'x' || text[i] == u'X')))) {
+                                                (text[i] == u'x' || text[i] == u'X')))) {
         hex = true;
         ++i;
     } else if (i + 1 < text.size() && text[i] == u'0' &&

@@ -8,7 +8,7 @@ namespace ps {
 
 // Which hexadecimal prefixes an integer text may carry besides "$".
 enum class HexPrefixes {
-    DollarOrLower0x,   // "$" or "0x": the command-line reading
+    DollarOrLower0x,      // "$" or "0x": the command-line reading
     DollarOr0xEitherCase, // "$", "0x" or "0X": the site file's reading
     // Leading blanks, then "$", "x", "X", "0x" or "0X": integers in schemes and INI files, as
     // the Windows runtime that the drivers' schemes are written for reads them.

@@ -2,8 +2,8 @@
 
 #include "ItemRules.h"
 #include "SchemeCodePage.h"
-#include "messages/MessageTable.h"
 #include "comm/CommandFrames.h"
+#include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>

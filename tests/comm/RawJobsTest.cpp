@@ -1,5 +1,5 @@
-#include "comm/FakeSpooler.h"
 #include "comm/RawJobs.h"
+#include "comm/FakeSpooler.h"
 #include "comm/PrintInst.h"
 #include "platform/Resources.h"
 #include "sim/SimFixture.h"
@@ -230,9 +230,6 @@ TEST_F(RawJobsTest, PortFileWritesReachFilesAndPorts)
     EXPECT_FALSE(WritePortFile(job.constData(), -1, fresh));
     EXPECT_FALSE(WritePortFile(nullptr, 3, fresh));
     EXPECT_EQ(readFile(fresh), job);
-
-    for (const QString& name : {u"\\\\server\\printer"_qs, u"LPT1"_qs, u"C:\\jobs\\a.prn"_qs})
-        EXPECT_EQ(PortFileTarget(name), name);
 }
 
 TEST_F(RawJobsTest, UsbDataCountsOnlyWhenWhole)

@@ -1,5 +1,5 @@
-#include "FakeSpooler.h"
 #include "comm/SpoolerQueries.h"
+#include "FakeSpooler.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,19 +21,28 @@ TEST(GetPrinterSchemeFile, TheDriversFileOrOneNamedAfterTheModel)
     } cases[] = {
         {"brand and model", u"Veltrani VQ-418", {}, false, u"/drivers/3/VQ-418_Settings.Dat"},
         {"no blank", u"VQ418", {}, false, u"/drivers/3/VQ418_Settings.Dat"},
-        {"several blanks", u"Veltrani VQ 418 Pro", {}, false,
+        {"several blanks",
+         u"Veltrani VQ 418 Pro",
+         {},
+         false,
          u"/drivers/3/VQ 418 Pro_Settings.Dat"},
-        {"no scheme among the files", u"Veltrani VQ-418", {u"/d/vq.dll"_qs}, true,
+        {"no scheme among the files",
+         u"Veltrani VQ-418",
+         {u"/d/vq.dll"_qs},
+         true,
          u"/drivers/3/VQ-418_Settings.Dat"},
-        {"the driver's own file, any case", u"Veltrani VQ-418",
-         {u"/d/vq.dll"_qs, u"/d/Mine_SETTINGS.dat"_qs, u"/d/Other_Settings.Dat"_qs}, true,
+        {"the driver's own file, any case",
+         u"Veltrani VQ-418",
+         {u"/d/vq.dll"_qs, u"/d/Mine_SETTINGS.dat"_qs, u"/d/Other_Settings.Dat"_qs},
+         true,
          u"/d/Mine_SETTINGS.dat"},
     };
     for (const auto& c : cases) {
         test::TestPlatform platform;
         auto* spooler = new test::FakeSpooler;
         const ScopedSpooler scoped{std::unique_ptr<Spooler>(spooler)};
-        spooler->printers.insert(u"P"_qs, PrinterInfo{u"USB001"_qs, QString::fromUtf16(c.driver), 0});
+        spooler->printers.insert(u"P"_qs,
+                                 PrinterInfo{u"USB001"_qs, QString::fromUtf16(c.driver), 0});
         if (c.hasDependent)
             spooler->dependent.insert(u"P"_qs, c.dependent);
         QString path;

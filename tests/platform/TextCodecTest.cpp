@@ -1,5 +1,5 @@
-#include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Ascii", QByteArray("plain"), "Shift_JIS", u"plain"},
         // No code page, or one the converter does not know: UTF-8 with replacement characters.
         DecodeCase{"NoCodePage", QByteArray("caf\xE9"), "", u"caf\uFFFD"},
-        DecodeCase{"UnknownCodePage", QByteArray("caf\xE9"), "no-such-code-page",
-                   u"caf\uFFFD"}),
+        DecodeCase{"UnknownCodePage", QByteArray("caf\xE9"), "no-such-code-page", u"caf\uFFFD"}),
     [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFile, AByteOrderMarkWinsOverTheCodePage)

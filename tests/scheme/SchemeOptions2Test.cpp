@@ -395,8 +395,8 @@ TEST(SchemeOptions2, SchemesWrittenForWindowsAreReadInTheCodePageOfTheLanguage)
             dir, u"windows.Dat"_qs,
             "[GlobalSettings]\r\nPrinterName=" + c.name +
                 "\r\n[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nName=Font\r\n"
-                "RuleType=ENUM\r\nRule.CN=0=" + c.name + "\r\nRule.EN=0=" + c.name +
-                "\r\nRule.JP=0=" + c.name + "\r\n");
+                "RuleType=ENUM\r\nRule.CN=0=" +
+                c.name + "\r\nRule.EN=0=" + c.name + "\r\nRule.JP=0=" + c.name + "\r\n");
         TSchemeOptions2 scheme;
         ASSERT_TRUE(scheme.LoadFromFile(path));
         ASSERT_TRUE(scheme.LoadPrinterMenu(path));
