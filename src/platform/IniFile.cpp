@@ -2,6 +2,7 @@
 
 #include "IntText.h"
 #include "OwnFiles.h"
+#include "TextCodec.h"
 
 #include <QHashFunctions>
 
@@ -61,7 +62,7 @@ char16_t foldUnit(char16_t u)
     return QChar(u).toCaseFolded().unicode();
 }
 
-QString decode(QByteArrayView bytes)
+QString decode(QByteArrayView bytes, QByteArrayView codePage)
 {
     if (bytes.size() >= 2 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xFE) {
         QByteArrayView body = bytes.sliced(2);
@@ -71,8 +72,10 @@ QString decode(QByteArrayView bytes)
     }
     if (bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB &&
         uchar(bytes[2]) == 0xBF)
-        bytes = bytes.sliced(3);
-    return QString::fromUtf8(bytes);
+        return QString::fromUtf8(bytes.sliced(3));
+    if (codePage.isEmpty())
+        return QString::fromUtf8(bytes);
+    return decodeUtf8OrCodePage(bytes, codePage);
 }
 
 QStringView unquote(QStringView v)
@@ -170,16 +173,17 @@ void IniFile::NameIndex::place(Slot slot)
     m_slots[i] = slot;
 }
 
-IniFile IniFile::fromBytes(QByteArrayView bytes)
+IniFile IniFile::fromBytes(QByteArrayView bytes, QByteArrayView codePage)
 {
     IniFile ini;
     ini.m_seed = QHashSeed::globalSeed();
-    ini.m_text = decode(bytes);
+    ini.m_text = decode(bytes, codePage);
     ini.parse();
     return ini;
 }
 
-std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error)
+std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error,
+                                         QByteArrayView codePage)
 {
     // A FIFO or device is refused rather than waited on; the size is checked as it is read.
     const auto bytes = ReadRegularFile(path, kMaxFileBytes, true);
@@ -188,7 +192,7 @@ std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error)
             *error = bytes.error().text;
         return std::nullopt;
     }
-    return fromBytes(*bytes);
+    return fromBytes(*bytes, codePage);
 }
 
 void IniFile::parse()
@@ -382,7 +386,7 @@ int32_t IniSection::readInteger(QStringView key, int32_t fallback) const
     const auto v = view(key);
     if (!v)
         return fallback;
-    return parseIntText(*v, HexPrefixes::DollarOr0xEitherCase).value_or(fallback);
+    return parseIntText(*v, HexPrefixes::BlanksAndAnyHex).value_or(fallback);
 }
 
 bool IniSection::readBool(QStringView key, bool fallback) const

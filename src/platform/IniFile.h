@@ -33,8 +33,10 @@ private:
 
 // An INI text read the way the Windows profile functions read it, parsed once.
 //
-// - UTF-16LE when the text starts with the byte-order mark FF FE, otherwise the system
-//   code page (UTF-8 here; a UTF-8 byte-order mark is skipped).
+// - UTF-16LE when the text starts with the byte-order mark FF FE; UTF-8 when it starts with
+//   the UTF-8 byte-order mark (which is skipped). Otherwise UTF-8, the system code page here;
+//   a reader that names a Windows code page reads a text that is not valid UTF-8 in that
+//   code page instead (files written for Windows are in the code page of their language).
 // - Lines end with CR LF, LF or CR. Blanks (space, tab) around section names, keys and
 //   values are removed. Lines starting with ";" are comments.
 // - "[name]" opens a section; text after the last "]" is ignored, a line starting with "["
@@ -51,11 +53,14 @@ public:
     static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
 
     IniFile() = default;
-    static IniFile fromBytes(QByteArrayView bytes);
+    // `codePage`: the converter's name of the code page of a text without byte-order mark
+    // that is not valid UTF-8 (windowsCodePageOf); empty reads such a text as UTF-8 all the same.
+    static IniFile fromBytes(QByteArrayView bytes, QByteArrayView codePage = {});
     // Reads a regular file; nothing when it does not exist, cannot be read, is too large or is
     // no regular file (a FIFO is not waited on)
     // (then *error says which).
-    static std::optional<IniFile> fromFile(const QString& path, QString* error = nullptr);
+    static std::optional<IniFile> fromFile(const QString& path, QString* error = nullptr,
+                                           QByteArrayView codePage = {});
 
     IniSection section(QStringView name) const;
     bool hasSection(QStringView section) const;
@@ -63,8 +68,8 @@ public:
     std::optional<QString> value(QStringView section, QStringView key) const;
 
     QString readString(QStringView section, QStringView key, const QString& fallback) const;
-    // Decimal, or hexadecimal with "$", "0x" or "0X"; missing, empty or not a number
-    // gives the fallback.
+    // Decimal, or hexadecimal with "$", "x", "X", "0x" or "0X" (the Windows runtime's reading);
+    // missing, empty or not a number gives the fallback.
     int32_t readInteger(QStringView section, QStringView key, int32_t fallback) const;
     // An integer: 0 is false, any other number true.
     bool readBool(QStringView section, QStringView key, bool fallback) const;

@@ -7,18 +7,22 @@ namespace ps {
 std::optional<int32_t> parseIntText(QStringView text, HexPrefixes prefixes)
 {
     qsizetype i = 0;
+    if (prefixes == HexPrefixes::BlanksAndAnyHex)
+        while (i < text.size() && text[i] == u' ')
+            ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
         ++i;
     }
     bool hex = false;
-    if (i < text.size() && text[i] == u'$') {
+    const bool upperX = prefixes != HexPrefixes::DollarOrLower0x;
+    if (i < text.size() && (text[i] == u'$' || (prefixes == HexPrefixes::BlanksAndAnyHex &&
+                                                (text[i] == u'x' || text[i] == u'X')))) {
         hex = true;
         ++i;
     } else if (i + 1 < text.size() && text[i] == u'0' &&
-               (text[i + 1] == u'x' ||
-                (text[i + 1] == u'X' && prefixes == HexPrefixes::DollarOr0xEitherCase))) {
+               (text[i + 1] == u'x' || (text[i + 1] == u'X' && upperX))) {
         hex = true;
         i += 2;
     }

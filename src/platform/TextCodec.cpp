@@ -1,5 +1,6 @@
 #include "TextCodec.h"
 
+#include <QStringDecoder>
 #include <QtEndian>
 
 namespace ps {
@@ -34,6 +35,44 @@ QString fromUtf16LEUntilNul(QByteArrayView bytes)
         text.append(QChar(unit));
     }
     return text;
+}
+
+QByteArray windowsCodePageOf(uint16_t langId)
+{
+    constexpr uint16_t kChinese = 0x04;
+    constexpr uint16_t kJapanese = 0x11;
+    switch (langId & 0x3FF) {
+    case kJapanese:
+        return QByteArrayLiteral("Shift_JIS");
+    case kChinese:
+        // The PRC and Singapore write simplified Chinese; Taiwan, Hong Kong and Macau
+        // traditional.
+        return langId == 0x0804 || langId == 0x1004 ? QByteArrayLiteral("GB18030")
+                                                    : QByteArrayLiteral("Big5");
+    default:
+        return QByteArrayLiteral("windows-1252");
+    }
+}
+
+std::optional<QString> decodeCodePage(QByteArrayView bytes, QByteArrayView codePage)
+{
+    if (codePage.isEmpty())
+        return std::nullopt;
+    // The converter wants a NUL-terminated name.
+    const QByteArray name = codePage.toByteArray();
+    QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        return std::nullopt;
+    return QString(decoder.decode(bytes));
+}
+
+QString decodeUtf8OrCodePage(QByteArrayView bytes, QByteArrayView codePage)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return decodeCodePage(bytes, codePage).value_or(std::move(text));
 }
 
 } // namespace ps

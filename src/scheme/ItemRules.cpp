@@ -39,9 +39,11 @@ bool holdsMarks(QStringView s)
     return false;
 }
 
+// Schemes are written for the Windows runtime: its reading of integers allows leading blanks
+// ("Min= 5") and the hexadecimal prefixes "x", "X" and "0X" as well as "$" and "0x".
 std::optional<int32_t> ruleInt(QStringView text)
 {
-    return parseIntText(text, HexPrefixes::DollarOrLower0x);
+    return parseIntText(text, HexPrefixes::BlanksAndAnyHex);
 }
 
 // Qt's case-insensitive comparison, without a call into Qt while both texts are ASCII (where

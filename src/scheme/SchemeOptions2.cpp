@@ -1,8 +1,9 @@
 #include "SchemeOptions2.h"
 
 #include "ItemRules.h"
-#include "messages/MessageTable.h"
+#include "SchemeCodePage.h"
 #include "comm/CommandFrames.h"
+#include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 
 #include <QFileInfo>
@@ -74,7 +75,7 @@ bool TSchemeOptions2::LoadFromFile(const QString& FileName, QString* error)
 {
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return true;
-    const auto ini = IniFile::fromFile(FileName, error);
+    const auto ini = IniFile::fromFile(FileName, error, schemeCodePage());
     if (!ini)
         return false;
     LoadDriverSettings(&*ini);
@@ -85,7 +86,7 @@ bool TSchemeOptions2::LoadPrinterMenu(const QString& FileName, QString* error)
 {
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
         return true;
-    const auto ini = IniFile::fromFile(FileName, error);
+    const auto ini = IniFile::fromFile(FileName, error, schemeCodePage());
     if (!ini)
         return false;
     return LoadSettings(&*ini, error);

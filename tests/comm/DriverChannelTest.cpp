@@ -135,7 +135,9 @@ TEST_F(DriverFixture, UnknownPrinterCreatesNoSection)
     int32_t length = 0;
     EXPECT_FALSE(DriverWriteAndRead(u"Nobody"_qs, "x", length, nullptr, 0));
     EXPECT_TRUE(spooler->requests.isEmpty());
-    EXPECT_EQ(Platform::sharedSections().open(DriverSection::name(1), DriverSection::kSize),
+    // The section would be named after this session.
+    EXPECT_EQ(Platform::sharedSections().open(DriverSection::name(Platform::system().sessionId()),
+                                              DriverSection::kSize),
               nullptr);
 }
 

@@ -35,7 +35,26 @@ public:
         return 0;
     }
 
+    std::optional<int64_t> printRaw(const QString& printer, const QString& documentName,
+                                    const QByteArray& data) override
+    {
+        if (!printers.contains(printer))
+            return std::nullopt;
+        jobs.append({printer, documentName, data});
+        return rawTaken.value_or(data.size());
+    }
+
+    std::optional<QStringList> dependentFiles(const QString& printer) const override
+    {
+        if (!dependent.contains(printer))
+            return std::nullopt;
+        return dependent.value(printer);
+    }
+    QString driverDirectory() const override { return driverFolder; }
+
     QHash<QString, PrinterInfo> printers;
+    QHash<QString, QStringList> dependent;
+    QString driverFolder = QStringLiteral("/drivers");
     std::function<PrinterDataReply(const QString&, uint32_t)> driver;
     QStringList requests;
     struct Stored {
@@ -43,6 +62,14 @@ public:
         uint32_t type = 0;
         QByteArray data;
     } stored;
+    struct Job {
+        QString printer;
+        QString documentName;
+        QByteArray data;
+    };
+    QList<Job> jobs;
+    // How many bytes of a RAW job the spooler takes; all of them unless set.
+    std::optional<int64_t> rawTaken;
 };
 
 } // namespace ps::test

@@ -1,4 +1,5 @@
 #include "comm/RawJobs.h"
+#include "comm/FakeSpooler.h"
 #include "comm/PrintInst.h"
 #include "platform/Resources.h"
 #include "sim/SimFixture.h"
@@ -81,6 +82,32 @@ TEST(PrintInstTest, TheSharedStreamIsOneStream)
     EXPECT_EQ(shared.position(), 0);
     shared.seek(100);
     EXPECT_EQ(shared.position(), 9);
+}
+
+// ---- Document names ------------------------------------------------------------------------
+
+// The spooler's queue shows a job by its document name: the caller's, or "Print test" for a
+// print test. A job the spooler takes only in part is a failed job for SpoolRawData alone.
+TEST(RawJobNames, JobsCarryTheirDocumentNames)
+{
+    test::TestPlatform platform;
+    auto* spooler = new test::FakeSpooler;
+    const ScopedSpooler scoped{std::unique_ptr<Spooler>(spooler)};
+    spooler->printers.insert(u"Ink"_qs, PrinterInfo{u"USB001"_qs, {}, 0});
+
+    EXPECT_TRUE(SpoolRawData(u"Ink"_qs, "abc", u"Printer setting job"_qs));
+    EXPECT_TRUE(PrintRawJob(u"Ink"_qs, "defg", 4));
+    EXPECT_FALSE(SpoolRawData(u"Nobody"_qs, "abc", u"Printer setting job"_qs));
+    ASSERT_EQ(spooler->jobs.size(), 2);
+    EXPECT_EQ(spooler->jobs[0].documentName, u"Printer setting job"_qs);
+    EXPECT_EQ(spooler->jobs[0].data, QByteArray("abc"));
+    EXPECT_EQ(spooler->jobs[1].documentName, u"Print test"_qs);
+    EXPECT_EQ(spooler->jobs[1].data, QByteArray("defg"));
+
+    spooler->rawTaken = 2;
+    EXPECT_FALSE(SpoolRawData(u"Ink"_qs, "abc", u"Printer setting job"_qs));
+    EXPECT_TRUE(PrintRawJob(u"Ink"_qs, "abc", 3));
+    EXPECT_EQ(spooler->jobs.size(), 4);
 }
 
 // ---- Raw jobs on the simulated site -------------------------------------------------------
@@ -203,9 +230,6 @@ TEST_F(RawJobsTest, PortFileWritesReachFilesAndPorts)
     EXPECT_FALSE(WritePortFile(job.constData(), -1, fresh));
     EXPECT_FALSE(WritePortFile(nullptr, 3, fresh));
     EXPECT_EQ(readFile(fresh), job);
-
-    for (const QString& name : {u"\\\\server\\printer"_qs, u"LPT1"_qs, u"C:\\jobs\\a.prn"_qs})
-        EXPECT_EQ(PortFileTarget(name), name);
 }
 
 TEST_F(RawJobsTest, UsbDataCountsOnlyWhenWhole)

@@ -164,6 +164,45 @@ TEST_F(UsbFixture, PortNamesMustSayUSBInCapitals)
     EXPECT_EQ(devices->logs[kFile0].chunks, QList<int32_t>({3}));
 }
 
+TEST_F(UsbFixture, PrintersOpenBySerialNumberInAnyCase)
+{
+    TUSBPrinter usb(true);
+    EXPECT_FALSE(usb.OpenUSBPrinter(u"SN-C"_qs));
+    EXPECT_FALSE(usb.OpenUSBPrinter(u""_qs));
+    ASSERT_TRUE(usb.OpenUSBPrinter(u"sn-b"_qs));
+    EXPECT_EQ(usb.Write("abc", 3).value_or(-1), 3);
+    EXPECT_TRUE(devices->logs[kFile0].chunks.isEmpty());
+    EXPECT_EQ(devices->logs[kFile1].chunks, QList<int32_t>({3}));
+    usb.CloseUSBPort();
+
+    // The self-contained write finds the printer the same way; an unknown number gives -1.
+    EXPECT_EQ(usb.WriteData(u"SN-A"_qs, "abcd", 4).value_or(-2), 4);
+    EXPECT_EQ(devices->logs[kFile0].chunks, QList<int32_t>({4}));
+    EXPECT_EQ(usb.WriteData(u"SN-C"_qs, "abcd", 4).value_or(-2), -1);
+    EXPECT_EQ(devices->logs[kFile0].chunks.size() + devices->logs[kFile1].chunks.size(), 2);
+}
+
+// -1 the write fell short, 1 written with no reply, 2 written and a reply read.
+TEST_F(UsbFixture, SendPrinterDataSaysWhatHappened)
+{
+    char reply[16] = {};
+    int32_t replyLength = sizeof reply;
+    devices->logs[kFile0].acceptPerWrite = 2;
+    EXPECT_EQ(SendPrinterData(u"Dot"_qs, "abcd", 4, replyLength, reply), -1);
+    EXPECT_EQ(devices->logs[kFile0].chunks, QList<int32_t>({4}));
+
+    devices->logs[kFile0].acceptPerWrite = INT32_MAX;
+    devices->logs[kFile0].reads.push_back({"reply", 0});
+    replyLength = sizeof reply;
+    EXPECT_EQ(SendPrinterData(u"Dot"_qs, "abcd", 4, replyLength, reply), 2);
+    EXPECT_EQ(QByteArray(reply, replyLength), QByteArray("reply"));
+
+    replyLength = sizeof reply;
+    EXPECT_EQ(SendPrinterData(u"Dot"_qs, "abcd", 4, replyLength, reply), 1);
+    EXPECT_EQ(replyLength, 0);
+    EXPECT_TRUE(spooler->requests.isEmpty()) << "the driver channel was used";
+}
+
 TEST_F(UsbFixture, WritesGoOutInChunksOf4096)
 {
     const QByteArray data(10000, 'x');

@@ -163,13 +163,14 @@ TEST(IniFile, SkipsAUtf8ByteOrderMark)
 
 TEST(IniFile, ReadsIntegersAndBooleans)
 {
-    const IniFile ini = IniFile::fromBytes("[G]\nHex=0x800\nUpper=0X10\nDollar=$10\nBad=abc\n"
-                                           "Empty=\nNeg=-5\nZero=0\nTwo=2\n");
+    const IniFile ini =
+        IniFile::fromBytes("[G]\nHex=0x800\nUpper=0X10\nDollar=$10\nBad=abc\nX=x1F\n"
+                           "Empty=\nNeg=-5\nZero=0\nTwo=2\n");
     const struct {
         const char16_t* key;
         int32_t expected;
-    } cases[] = {{u"Hex", 2048}, {u"Upper", 16}, {u"Dollar", 16}, {u"Bad", 3500},
-                 {u"Empty", 3500}, {u"Missing", 3500}, {u"Neg", -5}};
+    } cases[] = {{u"Hex", 2048},   {u"Upper", 16},     {u"Dollar", 16}, {u"Bad", 3500},
+                 {u"Empty", 3500}, {u"Missing", 3500}, {u"Neg", -5},    {u"X", 31}};
     for (const auto& c : cases)
         EXPECT_EQ(ini.readInteger(u"G", QStringView(c.key), 3500), c.expected)
             << QString::fromUtf16(c.key).toStdString();

@@ -50,19 +50,39 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{u"ENUM", u"0=Off,", {0, 0}, {"Off", ""}, 1},
         RuleCase{u"ENUM", u"0=Off\\r\\r1=On\\r", {0, 1}, {"Off", "On"}, 0},
         RuleCase{u"ENUM", u"0=^caret`grave", {0}, {"caret\tgrave"}, 0},
-        RuleCase{u"SERIAL", u"Min=5\\rMax=1\\rStep=-2\\rDisplayAdd=0", {1, 3, 5}, {"1", "3", "5"}, 0},
-        RuleCase{u"Serial", u"Min=0,Max=3,Step=2,DisplayAdd=10,Title= mm", {0, 2},
-                 {"10 mm", "12 mm"}, 0},
-        RuleCase{u"SERIAL", u"Min=0\\rMax=4\\rStep=2\\rDisplayAdd=1\\rmmMultiply=0.125\\rTitle= dots",
+        RuleCase{
+            u"SERIAL", u"Min=5\\rMax=1\\rStep=-2\\rDisplayAdd=0", {1, 3, 5}, {"1", "3", "5"}, 0},
+        RuleCase{u"Serial",
+                 u"Min=0,Max=3,Step=2,DisplayAdd=10,Title= mm",
+                 {0, 2},
+                 {"10 mm", "12 mm"},
+                 0},
+        RuleCase{u"SERIAL",
+                 u"Min=0\\rMax=4\\rStep=2\\rDisplayAdd=1\\rmmMultiply=0.125\\rTitle= dots",
                  {0, 2, 4},
-                 {"1 dots\t ( 0.00mm )", "3 dots\t ( 0.25mm )", "5 dots\t ( 0.50mm )"}, 0},
-        RuleCase{u"SERIAL", u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=0.0005", {1, 2},
-                 {"1", "2"}, 0},
-        RuleCase{u"SERIAL", u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=-0.01", {1, 2},
-                 {"1\t ( -0.01mm )", "2\t ( -0.02mm )"}, 0},
-        RuleCase{u"SERIAL", u"min=$A,MAX=0xC,step=1,displayadd=-10", {10, 11, 12},
-                 {"0", "1", "2"}, 0},
-        RuleCase{u"\u017Ferial", u"Min=1,Max=2,\u017Ftep=1,DisplayAdd=0", {1, 2}, {"1", "2"}, 0}));
+                 {"1 dots\t ( 0.00mm )", "3 dots\t ( 0.25mm )", "5 dots\t ( 0.50mm )"},
+                 0},
+        RuleCase{
+            u"SERIAL", u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=0.0005", {1, 2}, {"1", "2"}, 0},
+        RuleCase{u"SERIAL",
+                 u"Min=1,Max=2,Step=1,DisplayAdd=0,mmMultiply=-0.01",
+                 {1, 2},
+                 {"1\t ( -0.01mm )", "2\t ( -0.02mm )"},
+                 0},
+        RuleCase{
+            u"SERIAL", u"min=$A,MAX=0xC,step=1,displayadd=-10", {10, 11, 12}, {"0", "1", "2"}, 0},
+        RuleCase{u"\u017Ferial", u"Min=1,Max=2,\u017Ftep=1,DisplayAdd=0", {1, 2}, {"1", "2"}, 0},
+        // Schemes written for Windows: blanks before a number, "x", "X" and "0X" for hex.
+        RuleCase{u"SERIAL",
+                 u"Min= 5\\rMax=  -x2\\rStep= 0X3\\rDisplayAdd= X1",
+                 {-2, 1, 4},
+                 {"-1", "2", "5"},
+                 0},
+        RuleCase{u"ENUM",
+                 u"x10=Sixteen,0X11=Seventeen,  X12=Eighteen",
+                 {16, 17, 18},
+                 {"Sixteen", "Seventeen", "Eighteen"},
+                 0}));
 
 // A SERIAL rule with too few entries is reported and parsed on; what it lacks then stops it.
 TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)

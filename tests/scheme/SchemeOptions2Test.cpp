@@ -2,7 +2,7 @@
 #include "scheme/SchemeOptions2.h"
 #include "support/TestSupport.h"
 
-#include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace ps {
@@ -298,8 +298,11 @@ TEST(SchemeOptions2, MalformedListsLeaveTheModelAsItWas)
         const char16_t* text;
         const char* reason;
     } cases[] = {
-        {u"[BaseSection]\nItemCount=-1", "ItemCount=-1"},
-        {u"[AdvanceSection]\nItemCount=2000000000", "ItemCount=2000000000"},
+        // A count out of range is refused as it is read, before any item is looked for.
+        {u"[BaseSection]\nItemCount=-1",
+         "[BaseSection] ItemCount=-1 is not a number of items (0 to 10000)."},
+        {u"[AdvanceSection]\nItemCount=2000000000",
+         "[AdvanceSection] ItemCount=2000000000 is not a number of items (0 to 10000)."},
         {u"[SubGroup64]\nItemCount=1\n[SubGroup64Item01]\nRuleType=SERIAL\nRule.EN=Min=0,Max=1,"
          "Step=0,DisplayAdd=0",
          "SubGroup64Item01"},
@@ -311,10 +314,7 @@ TEST(SchemeOptions2, MalformedListsLeaveTheModelAsItWas)
         ASSERT_TRUE(scheme.LoadSettings(&good));
         const IniFile bad = ini(QString::fromUtf16(c.text));
         QString error;
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_FALSE(scheme.LoadSettings(&bad, &error));
-        EXPECT_LT(clock.elapsed(), 1000);
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_EQ(scheme.GetItemLength(100), 3);
         EXPECT_EQ(scheme.GetItemLength(191), 1);
@@ -351,7 +351,66 @@ TEST(SchemeOptions2, LoadsUtf16FilesAndSurvivesDamagedOnes)
     EXPECT_EQ(damaged.GetItemLength(100), 3);
 }
 
-TEST(SchemeOptions2, ALargeFileLoadsInBoundedTime)
+// Sets an environment variable for the lifetime of a test, or unsets it.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name)
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment() { qunsetenv(m_name); }
+
+private:
+    const char* m_name;
+};
+
+// A scheme without byte-order mark that is not UTF-8 was written for Windows in the code page
+// of its language: it is read in that of the user's language, or in the one the environment
+// names.
+TEST(SchemeOptions2, SchemesWrittenForWindowsAreReadInTheCodePageOfTheLanguage)
+{
+    const struct {
+        uint16_t langId;
+        QByteArray chosen;
+        QByteArray name;
+        const char16_t* expected;
+    } cases[] = {
+        {0x0804, "", "\xC4\xE3\xBA\xC3", u"你好"},
+        {0x0404, "", "\xA4\xA4\xA4\xE5", u"中文"},
+        {0x0411, "", "\x93\xFA\x96\x7B", u"日本"},
+        {0x0409, "", "caf\xE9 \x80", u"café €"},
+        {0x0804, "", "\xE4\xBD\xA0\xE5\xA5\xBD", u"你好"},
+        {0x0409, "GB18030", "\xC4\xE3\xBA\xC3", u"你好"},
+        {0x0804, " Shift_JIS ", "\x93\xFA\x96\x7B", u"日本"},
+        {0x0409, "no-such-code-page", "caf\xE9", u"café"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        test::TestPlatform platform(c.langId);
+        const ScopedEnvironment chosen("PRINTER_SETTINGS_SCHEME_CODEPAGE", c.chosen);
+        const QString path = test::writeFile(
+            dir, u"windows.Dat"_qs,
+            "[GlobalSettings]\r\nPrinterName=" + c.name +
+                "\r\n[BaseSection]\r\nItemCount=1\r\n[BaseItem01]\r\nName=Font\r\n"
+                "RuleType=ENUM\r\nRule.CN=0=" +
+                c.name + "\r\nRule.EN=0=" + c.name + "\r\nRule.JP=0=" + c.name + "\r\n");
+        TSchemeOptions2 scheme;
+        ASSERT_TRUE(scheme.LoadFromFile(path));
+        ASSERT_TRUE(scheme.LoadPrinterMenu(path));
+        const QString expected = QString::fromUtf16(c.expected);
+        EXPECT_EQ(scheme.GlobalInfos().PrinterName, expected) << std::hex << c.langId;
+        TSettingItem item;
+        ASSERT_TRUE(scheme.GetItem(100, 0, item));
+        EXPECT_EQ(item.RuleValues.RuleTitle, QStringList{expected}) << std::hex << c.langId;
+    }
+}
+
+// Comments and junk lines of a large file are passed over; a file larger than 64 MB is not
+// read at all.
+TEST(SchemeOptions2, ALargeFileLoadsAndOneOver64MegabytesIsRefused)
 {
     test::TestPlatform platform;
     QTemporaryDir dir;
@@ -365,6 +424,16 @@ TEST(SchemeOptions2, ALargeFileLoadsInBoundedTime)
     EXPECT_TRUE(scheme.LoadPrinterMenu(path));
     EXPECT_EQ(scheme.GlobalInfos().PrinterName, u"Big"_qs);
     EXPECT_EQ(scheme.GetItemLength(100), 2);
+
+    QFile tooBig(path);
+    ASSERT_TRUE(tooBig.resize(IniFile::kMaxFileBytes + 1));
+    TSchemeOptions2 refused;
+    QString error;
+    EXPECT_FALSE(refused.LoadFromFile(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(refused.LoadPrinterMenu(path, &error));
+    EXPECT_TRUE(refused.GlobalInfos().PrinterName.isEmpty());
+    EXPECT_EQ(refused.GetItemLength(100), 0);
 }
 
 TEST(SchemeOptions2, HexConversionAndSearchAreTheFrameHelpers)

@@ -53,7 +53,8 @@ protected:
     {
         CurrentPrinter = u"Menu Printer"_qs;
         SchemeOptions = std::make_unique<TSchemeOptions2>();
-        const IniFile ini = IniFile::fromBytes("[GlobalSettings]\nClearBeforeReadMenu=0\n");
+        const IniFile ini = IniFile::fromBytes(
+            "[GlobalSettings]\nClearBeforeReadMenu=0\nWriteReadDelay=200\nReadMenuDelay=700\n");
         SchemeOptions->LoadDriverSettings(&ini);
     }
     void answer(const QByteArray& bytes) { vendor->reads.push_back({bytes, 0}); }
@@ -104,7 +105,20 @@ TEST_F(MenuStagesTest, AcceptsTheMenuInEveryLayoutThePrinterMaySend)
             pause();
             answer(c.second);
         }
+        vendor->readRequests.clear();
         ASSERT_TRUE(download()) << c.what << ": " << SchemeOptions->MenuDownloadError().toStdString();
+        // The model query and the menu read each ask for 32768 bytes, within the page time-out
+        // (3500 ms) plus the scheme's WriteReadDelay and ReadMenuDelay; a second read asks for
+        // the announced length with 10 ms more.
+        using ReadRequest = std::pair<int32_t, int32_t>;
+        ASSERT_GE(vendor->readRequests.size(), 2) << c.what;
+        EXPECT_EQ(vendor->readRequests[0], ReadRequest(32768, 3500 + 200)) << c.what;
+        EXPECT_EQ(vendor->readRequests[1], ReadRequest(32768, 3500 + 700)) << c.what;
+        if (!c.second.isEmpty()) {
+            EXPECT_EQ(vendor->readRequests.back(), ReadRequest(5000, 3500 + 10)) << c.what;
+        }
+        for (const ReadRequest& r : vendor->readRequests)
+            EXPECT_LE(r.first, 32768) << c.what;
         EXPECT_EQ(readFile(MenuFilePath()), kMenu) << c.what;
     }
     EXPECT_EQ(vendor->written[0], HexStrToAnsi(u"1B 1D 1E 04 0F 08"_qs) +
