@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // No code page, or one the converter does not know: UTF-8 with replacement characters.
         DecodeCase{"NoCodePage", QByteArray("caf\xE9"), "", u"caf\uFFFD"},
         DecodeCase{"UnknownCodePage", QByteArray("caf\xE9"), "no-such-code-page", u"caf\uFFFD"}),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<DecodeCase>& p) { return std::string(p.param.name); });
 
 TEST(IniFile, AByteOrderMarkWinsOverTheCodePage)
 {
