@@ -14,6 +14,7 @@
 #include "uSetItem.h"
 
 #include <QGuiApplication>
+#include <QTextLayout>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ namespace ps {
 namespace {
 
 constexpr int kBottomStrip = 39;
+constexpr int kDiagnosticsRow = 20;
 constexpr int kRowGap = 13;
 constexpr int kSlotTop = 15;
 constexpr int kLeftColumn = 12;
@@ -60,6 +62,39 @@ void fitTitle(QLabel* title, int maxWidth)
     }
     title->setWordWrap(true);
     title->resize(maxWidth, title->heightForWidth(maxWidth));
+}
+
+// A value wraps within its width and keeps to the lines that fit above the next row; when it
+// needs more, its last line ends with an ellipsis and the whole text is its tooltip.
+void fitValue(QLabel* value, int left, int top, int width, int room)
+{
+    value->setWordWrap(true);
+    // Titles may end with a blank or a tab, which show nothing and take no room.
+    QString text = value->text();
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    const QFontMetrics metrics(value->font());
+    QTextLayout layout(text, value->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> lineStarts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lineStarts.append(line.textStart());
+    }
+    layout.endLayout();
+    const int fitting = std::max(1, room / metrics.lineSpacing());
+    value->setToolTip(QString());
+    if (lineStarts.size() > fitting) {
+        const int last = lineStarts[fitting - 1];
+        value->setText(text.left(last) +
+                       metrics.elidedText(text.mid(last), Qt::ElideRight, width));
+        value->setToolTip(text);
+    }
+    const int lines = int(std::min<qsizetype>(lineStarts.size(), fitting));
+    value->setGeometry(left, top, width, std::max(1, lines) * metrics.lineSpacing());
 }
 
 } // namespace
@@ -103,8 +138,15 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
     pnlBottom = new QWidget(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     QWidget* bottom = pnlBottom;
-    auto* strip = new QHBoxLayout(bottom);
-    strip->setContentsMargins(8, 4, 8, 8);
+    // The diagnostics (the command line and the port) get a row of their own above the strip,
+    // so that neither they nor the version are cut and nothing lies over the port list.
+    auto* rows = new QVBoxLayout(bottom);
+    rows->setContentsMargins(8, 4, 8, 8);
+    rows->setSpacing(2);
+    auto* diagnosticsRow = new QHBoxLayout;
+    auto* strip = new QHBoxLayout;
+    rows->addLayout(diagnosticsRow);
+    rows->addLayout(strip);
     lblVersion = new QLabel(QStringLiteral("Version:1.0.0.0"), bottom);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
     lblPrinter = new QLabel(bottom);
@@ -124,9 +166,14 @@ TfrmMainView2::TfrmMainView2(QWidget* parent)
     connect(btnClose, &QPushButton::clicked, this, &TfrmMainView2::btnCloseClick);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &TfrmMainView2::btnCloseClick);
-    for (QWidget* w : {static_cast<QWidget*>(lblVersion), static_cast<QWidget*>(lblPrinter),
-                       static_cast<QWidget*>(lblPort)})
-        strip->addWidget(w);
+    diagnosticsRow->addWidget(lblPrinter, 1);
+    diagnosticsRow->addWidget(lblPort);
+    lblPrinter->setTextFormat(Qt::PlainText);
+    lblPrinter->setMinimumWidth(0);
+    lblPrinter->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblPrinter->hide();
+    lblPort->hide();
+    strip->addWidget(lblVersion);
     strip->addStretch();
     for (QWidget* w : {static_cast<QWidget*>(cbbPrinterPort), static_cast<QWidget*>(btnMonitor),
                        static_cast<QWidget*>(btnClose)})
@@ -194,9 +241,12 @@ void TfrmMainView2::FormCreate()
         tmrFreshPort->start();
     lblVersion->setText(u"Version:"_qs +
                         (SchemeOptions ? SchemeOptions->GlobalInfos().DriverVersion : QString()));
-    const bool diagnostics = Platform::system().debugMarkerExists();
-    lblPort->setVisible(diagnostics);
-    lblPrinter->setVisible(diagnostics);
+    m_diagnostics = Platform::system().debugMarkerExists();
+    lblPort->setVisible(m_diagnostics);
+    lblPrinter->setVisible(m_diagnostics);
+    lblPrinter->setToolTip(arguments);
+    if (m_diagnostics)
+        setFixedSize(width(), height() + kDiagnosticsRow);
 
     BuildItemButtons(true);
     if (StartPage == 100)
@@ -281,6 +331,8 @@ void TfrmMainView2::BuildItemButtons(bool firstBuild)
         windowHeight = pitch * ((count + 2) / 2) + 110;
     else if (page == 0)
         windowHeight = pitch * ((count + 1) / 2) + 110;
+    if (page == 99 || page == 0)
+        windowHeight += m_diagnostics ? kDiagnosticsRow : 0;
     setFixedSize(kWindowWidth, windowHeight);
 
     if (firstBuild && !SchemeOptions->GlobalInfos().AffirmReadDisable && !valuesRead &&
@@ -361,21 +413,28 @@ void TfrmMainView2::layoutSlot(int i, bool valuesRead, uint8_t page)
     title->move(left + button->width() + 10, top + 3);
     fitTitle(title, left == kRightColumn ? kWindowWidth - 16 - 6 - title->x()
                                          : kRightColumn - 4 - title->x());
-    lblValue[i]->setGeometry(title->x(), title->y() + title->height() + 5, 130, 50);
+    const int valueTop = title->y() + title->height() + 5;
+    // The next row's title starts at top + rowPitch + 3; the value keeps two pixels clear.
+    fitValue(lblValue[i], title->x(), valueTop, 130, top + rowPitch + 1 - valueTop);
 }
 
 // The panel above the bottom strip, the item group box inside it, and the page-button group
 // kept at the group box's bottom right.
 void TfrmMainView2::layoutFrame()
 {
-    const int topHeight = height() - kBottomStrip;
+    const int topHeight = height() - bottomStripHeight();
     pnlTop->setGeometry(0, 0, width(), topHeight);
     grp1->setGeometry(8, 8, width() - 16, topHeight - 10);
     const int left = grp2->x();
     grp2->setGeometry(left, grp1->height() - 7 - grp2->height(),
                       std::max(0, grp1->width() - left - m_grp2Right), grp2->height());
     if (pnlBottom)
-        pnlBottom->setGeometry(0, topHeight, width(), kBottomStrip);
+        pnlBottom->setGeometry(0, topHeight, width(), bottomStripHeight());
+}
+
+int TfrmMainView2::bottomStripHeight() const
+{
+    return kBottomStrip + (m_diagnostics ? kDiagnosticsRow : 0);
 }
 
 void TfrmMainView2::resizeEvent(QResizeEvent* event)

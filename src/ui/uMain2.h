@@ -64,10 +64,12 @@ private:
     void layoutPageButton();
     void layoutSlot(int i, bool valuesRead, uint8_t page);
     void layoutFrame();
+    int bottomStripHeight() const;
     void openItemDialog();
 
     bool m_terminationRequested = false;
     bool m_readingValues = false;
+    bool m_diagnostics = false;
     // grp2's distance from grp1's right edge, kept when the window changes size.
     int m_grp2Right = 7;
 

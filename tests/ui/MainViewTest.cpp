@@ -366,6 +366,49 @@ TEST_F(MainViewTest, DiagnosticsAndMonitor)
     const QLabel* port = child<QLabel>(view, u"lblPort"_qs);
     EXPECT_FALSE(port->isHidden());
     EXPECT_EQ(port->text(), u"USB001"_qs);
+
+    // The diagnostics have a row of their own: the version is whole and no control of the
+    // strip lies over another.
+    view.show();
+    const QLabel* version = child<QLabel>(view, u"lblVersion"_qs);
+    EXPECT_GE(version->width(), version->sizeHint().width());
+    EXPECT_GE(port->width(), port->sizeHint().width());
+    QList<QRect> placed;
+    for (const char16_t* name : {u"lblVersion", u"lblPrinter", u"lblPort", u"cbbPrinterPort",
+                                 u"btnMonitor", u"btnClose"}) {
+        const QWidget* w = child<QWidget>(view, QString::fromUtf16(name));
+        if (w->isHidden())
+            continue;
+        const QRect r(w->mapTo(&view, QPoint(0, 0)), w->size());
+        for (const QRect& other : placed)
+            EXPECT_FALSE(r.intersects(other)) << QString::fromUtf16(name).toStdString();
+        placed.append(r);
+    }
+}
+
+TestScheme longValueScheme()
+{
+    TestScheme scheme = schemeWith(0, 1, 1);
+    TestItem wordy;
+    wordy.rule = "0=Off\\r1=A value whose title is far too long for the room under its button";
+    scheme.base = {wordy, TestItem(), TestItem(), TestItem()};
+    return scheme;
+}
+
+class LongValueTest : public test::UiFixture {
+protected:
+    LongValueTest() : UiFixture(longValueScheme(), longValueScheme(), {}, "Value.0x10=1\n") {}
+};
+
+TEST_F(LongValueTest, AValueKeepsClearOfTheNextRowsTitleAndShowsItsWholeTextAsATip)
+{
+    TfrmMainView2 view;
+    const QLabel* value = slotValue(view, 1);
+    const QLabel* nextTitle = slotTitle(view, 3);
+    EXPECT_LE(value->geometry().bottom(), nextTitle->y() - 2);
+    EXPECT_TRUE(value->text().endsWith(QChar(0x2026))) << value->text().toStdString();
+    EXPECT_EQ(value->toolTip(),
+              u"Current :A value whose title is far too long for the room under its button"_qs);
 }
 
 class OfflineMainViewTest : public test::UiFixture {
