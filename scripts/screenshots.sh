@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Saves a PNG of every window in English, simplified Chinese and Japanese, on the demo
-# printers, into build/screenshots/<language>/ (offscreen: no display needed).
+# printers, into build/screenshots/<language>/ (offscreen: no display needed). The offscreen
+# platform's warnings about what it cannot do go to build/screenshots/warnings.log; any other
+# message of the tool is shown.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
+bash scripts/build.sh screenshots
 out=build/screenshots
 rm -rf "$out"
+mkdir -p "$out"
+log="$out/warnings.log"
+noise='^This plugin does not support [A-Za-z]+\(\)$'
 export QT_QPA_PLATFORM=offscreen PRINTER_SETTINGS_CLOCK=virtual
 for lang in en_US zh_CN ja_JP; do
   for printer in "Demo Printer" "Demo Ink 3C10"; do
@@ -14,8 +19,11 @@ for lang in en_US zh_CN ja_JP; do
     work=$(mktemp -d)
     LANG="$lang.UTF-8" LC_ALL="$lang.UTF-8" TMPDIR="$work" XDG_RUNTIME_DIR="$work" \
       PRINTER_SETTINGS_DIALOG_LOG="$folder/dialogs.log" \
-      build/tools/screenshots "$folder" "$printer" >/dev/null
+      build/tools/screenshots "$folder" "$printer" >/dev/null 2>"$work/stderr" || status=$?
+    cat "$work/stderr" >>"$log"
+    grep -Ev "$noise" "$work/stderr" >&2 || true
     rm -rf "$work"
+    [ "${status:-0}" -eq 0 ] || exit "$status"
   done
 done
-echo "Screenshots in $out"
+echo "Screenshots in $out (the offscreen platform's warnings in $log)"

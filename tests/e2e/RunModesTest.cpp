@@ -49,6 +49,7 @@ Rule.EN=0=Off
 
 struct RunResult {
     int exitCode = -1;
+    QString stdOut;
     QString stdErr;
     QString dialogs;
 };
@@ -65,17 +66,22 @@ protected:
         printerScheme.replace("%MENU%", "0").replace("ItemCount=3", "ItemCount=2");
         printerScheme.truncate(printerScheme.indexOf("[BaseItem03]"));
         writeFile(u"printer.ini"_qs, printerScheme);
-        site = "[Printer.P1]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\n"
-               "[Printer.Office Printer 2]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\n"
-               "[Printer.Menu]\nPort=USB001\nDriver=Veltrani TestMenu\nScheme=TestMenu_Settings.Dat\n"
-               "[Printer.Version2]\nPort=USB001\nDriver=Veltrani TestTwo\nScheme=TestTwo_Settings.Dat\n"
-               "[Printer.Queued]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\nJobs=0\n"
-               "[Printer.NoScheme]\nPort=USB002\nDriver=Veltrani Nothing\n"
-               "[Printer.EmptyMenu]\nPort=USB002\nDriver=Veltrani TestMenu\nScheme=TestMenu_Settings.Dat\n"
-               "[Device.p]\nPort=USB001\nUsbPosition=0\nDeviceFile=dev-p\nDeviceId=MFG:V;MDL:T;\n"
-               "Scheme=printer.ini\nValue.0x14=-3\n"
-               "[Device.empty]\nPort=USB002\nUsbPosition=1\nDeviceFile=dev-e\nDeviceId=MFG:V;MDL:E;\n"
-               "Menu=none\n";
+        site =
+            "[Printer.P1]\nPort=USB001\nDriver=Veltrani Test\nScheme=Test_Settings.Dat\n"
+            "[Printer.Office Printer 2]\nPort=USB001\nDriver=Veltrani "
+            "Test\nScheme=Test_Settings.Dat\n"
+            "[Printer.Menu]\nPort=USB001\nDriver=Veltrani TestMenu\nScheme=TestMenu_Settings.Dat\n"
+            "[Printer.Version2]\nPort=USB001\nDriver=Veltrani "
+            "TestTwo\nScheme=TestTwo_Settings.Dat\n"
+            "[Printer.Queued]\nPort=USB001\nDriver=Veltrani "
+            "Test\nScheme=Test_Settings.Dat\nJobs=0\n"
+            "[Printer.NoScheme]\nPort=USB002\nDriver=Veltrani Nothing\n"
+            "[Printer.EmptyMenu]\nPort=USB002\nDriver=Veltrani "
+            "TestMenu\nScheme=TestMenu_Settings.Dat\n"
+            "[Device.p]\nPort=USB001\nUsbPosition=0\nDeviceFile=dev-p\nDeviceId=MFG:V;MDL:T;\n"
+            "Scheme=printer.ini\nValue.0x14=-3\n"
+            "[Device.empty]\nPort=USB002\nUsbPosition=1\nDeviceFile=dev-e\nDeviceId=MFG:V;MDL:E;\n"
+            "Menu=none\n";
     }
     void writeScheme(const QString& name, const char* version)
     {
@@ -115,7 +121,8 @@ protected:
         env.insert(u"PRINTER_SETTINGS_CLOCK"_qs, u"virtual"_qs);
         env.insert(u"PRINTER_SETTINGS_DIALOG_LOG"_qs, dir.filePath(u"dialogs.log"_qs));
         env.insert(u"PRINTER_SETTINGS_TRANSCRIPTS"_qs, dir.path());
-        for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM"})
+        for (const char16_t* variable :
+             {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM", u"XDG_SESSION_TYPE"})
             env.remove(QString::fromUtf16(variable));
         for (const QString& setting : displayEnv)
             env.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
@@ -123,7 +130,9 @@ protected:
         QFile::remove(dir.filePath(u"dialogs.log"_qs));
         process.start(QStringLiteral(PS_PROGRAM), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError()),
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << arguments.join(u' ').toStdString();
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError()),
                 QString::fromUtf8(read(dir.filePath(u"dialogs.log"_qs)))};
     }
 
@@ -156,6 +165,84 @@ TEST_F(RunModesTest, CommandLines)
     }
 }
 
+// Words that start with "-" are options, never printer names.
+TEST_F(RunModesTest, OptionsAreNotPrinterNames)
+{
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        bool usageOnStdOut;
+        const char* stdErr;
+    } cases[] = {
+        {{u"-h"_qs}, 0, true, ""},
+        {{u"--help"_qs}, 0, true, ""},
+        {{u"--bogus"_qs}, 2, false, "printer-settings: unknown option --bogus\n\nUsage:"},
+        {{u"-x"_qs, u"101"_qs}, 2, false, "printer-settings: unknown option -x\n\nUsage:"},
+        {{u"-"_qs}, 2, false, "printer-settings: unknown option -\n\nUsage:"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = c.arguments.join(u' ').toStdString();
+        const RunResult r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode) << line;
+        EXPECT_EQ(r.stdOut.startsWith(u"Usage: printer-settings"_qs), c.usageOnStdOut) << line;
+        if (*c.stdErr)
+            EXPECT_TRUE(r.stdErr.startsWith(QLatin1String(c.stdErr)))
+                << line << ": " << r.stdErr.toStdString();
+        else
+            EXPECT_TRUE(r.stdErr.isEmpty()) << line << ": " << r.stdErr.toStdString();
+        EXPECT_TRUE(r.dialogs.isEmpty()) << line << ": " << r.dialogs.toStdString();
+        EXPECT_FALSE(QFile::exists(work(QString()))) << line; // no printer was looked up
+    }
+}
+
+// A display that is named but cannot be opened ends the run with status 3 and the reason,
+// before Qt would abort the process.
+TEST_F(RunModesTest, ADisplayThatCannotBeOpenedIsSaidSo)
+{
+    ASSERT_FALSE(QFile::exists(u"/tmp/.X11-unix/X99"_qs)) << "an X server runs on :99";
+    const struct {
+        QStringList display;
+        const char* stdErr;
+    } cases[] = {
+        {{u"DISPLAY=:99"_qs},
+         "printer-settings: the display cannot be opened: no X server answers on DISPLAY=\":99\" "
+         "(/tmp/.X11-unix/X99).\n"},
+        {{u"DISPLAY=unix:99.0"_qs}, "no X server answers on DISPLAY=\"unix:99.0\""},
+        {{u"DISPLAY=nonsense"_qs}, "DISPLAY=\"nonsense\" does not name a display"},
+        // Either the plugin is missing or no compositor listens on that socket.
+        {{u"QT_QPA_PLATFORM=wayland"_qs, u"WAYLAND_DISPLAY=no-compositor"_qs}, "Wayland"},
+        {{u"XDG_SESSION_TYPE=wayland"_qs, u"WAYLAND_DISPLAY=no-compositor"_qs, u"DISPLAY=:99"_qs},
+         "Wayland"},
+    };
+    for (const auto& c : cases) {
+        for (const QStringList& arguments :
+             {QStringList{u"P1"_qs}, QStringList{u"P1"_qs, u"1"_qs}}) {
+            const std::string line = c.display.join(u' ').toStdString();
+            const RunResult r = run(arguments, c.display);
+            EXPECT_EQ(r.exitCode, 3) << line << ": " << r.stdErr.toStdString();
+            EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr)))
+                << line << ": " << r.stdErr.toStdString();
+        }
+    }
+    // The silent modes need no display at all.
+    EXPECT_EQ(run({u"P1"_qs, u"101"_qs}, {u"DISPLAY=:99"_qs}).exitCode, 0);
+}
+
+TEST_F(RunModesTest, ShowSchemeOfAFileWithoutASchemeFails)
+{
+    writeFile(u"notes.ini"_qs, "[Notes]\nText=not a scheme\n");
+    RunResult r = run({u"--show-scheme"_qs, dir.filePath(u"notes.ini"_qs)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stdOut.isEmpty()) << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdErr.contains(dir.filePath(u"notes.ini"_qs) + u" holds no settings scheme"_qs))
+        << r.stdErr.toStdString();
+
+    r = run({u"--show-scheme"_qs, dir.filePath(u"Test_Settings.Dat"_qs)});
+    EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_TRUE(r.stdOut.startsWith(u"Veltrani Test"_qs)) << r.stdOut.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(u"Quality: Letter (NLQ)"_qs)) << r.stdOut.toStdString();
+}
+
 TEST_F(RunModesTest, WindowsOfTheRunModes)
 {
     const QStringList offscreen = {u"QT_QPA_PLATFORM=offscreen"_qs,
@@ -178,7 +265,8 @@ TEST_F(RunModesTest, WindowsOfTheRunModes)
         const RunResult r = run(c.arguments, offscreen);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr))) << r.stdErr.toStdString();
-        EXPECT_EQ(r.dialogs.toStdString(), c.dialogs.toStdString()) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.dialogs.toStdString(), c.dialogs.toStdString())
+            << c.arguments.join(u' ').toStdString();
     }
 }
 
@@ -205,17 +293,20 @@ TEST_F(RunModesTest, AnEmptyPlatformSettingMeansTheDefault)
     const struct {
         const char* setting;
         int exitCode;
-    } cases[] = {{"PRINTER_SETTINGS_PLATFORM=", 0}, {"PRINTER_SETTINGS_PLATFORM=sim", 0},
+    } cases[] = {{"PRINTER_SETTINGS_PLATFORM=", 0},
+                 {"PRINTER_SETTINGS_PLATFORM=sim", 0},
                  {"PRINTER_SETTINGS_PLATFORM=cups", 2}};
     for (const auto& c : cases) {
-        const RunResult r = run({u"Office Printer 2"_qs, u"101"_qs}, {QString::fromUtf8(c.setting)});
+        const RunResult r =
+            run({u"Office Printer 2"_qs, u"101"_qs}, {QString::fromUtf8(c.setting)});
         EXPECT_EQ(r.exitCode, c.exitCode) << c.setting << ": " << r.stdErr.toStdString();
     }
 }
 
 TEST_F(RunModesTest, Mode102DownloadsTheMenuAgain)
 {
-    const QByteArray held = vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
+    const QByteArray held =
+        vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
     // Start-up fetches the missing menu; mode 102 does not fetch it twice.
     RunResult r = run({u"Menu"_qs, u"102"_qs});
     ASSERT_EQ(r.exitCode, 0) << r.dialogs.toStdString();
@@ -290,9 +381,11 @@ TEST_F(RunModesTest, PrinterNamesThatCannotNameAFileAreRefused)
                                 u"."_qs, u".."_qs, u""_qs, u"a/b"_qs}) {
         for (const char16_t* mode : {u"101", u"102", u"100"}) {
             const RunResult r = run({name, QString::fromUtf16(mode)});
-            EXPECT_EQ(r.exitCode, 1) << name.toStdString() << " " << QString::fromUtf16(mode).toStdString();
+            EXPECT_EQ(r.exitCode, 1)
+                << name.toStdString() << " " << QString::fromUtf16(mode).toStdString();
             EXPECT_TRUE(r.dialogs.contains(u"cannot be used"_qs)) << r.dialogs.toStdString();
-            EXPECT_EQ(read(dir.filePath(u"notes.DAT"_qs)), "the user's notes") << name.toStdString();
+            EXPECT_EQ(read(dir.filePath(u"notes.DAT"_qs)), "the user's notes")
+                << name.toStdString();
         }
     }
 }
@@ -313,8 +406,8 @@ TEST_F(RunModesTest, AWorkFolderOthersCanReachIsRefused)
     ASSERT_TRUE(QDir().mkpath(dir.filePath(u"planted"_qs)));
     writeFile(u"planted/Menu.DAT"_qs, "[BaseSection]\r\nItemCount=0\r\n");
     ASSERT_TRUE(QFile::link(dir.filePath(u"planted"_qs), folder));
-    r = run({u"Menu"_qs, u"100"_qs}, {u"QT_QPA_PLATFORM=offscreen"_qs,
-                                      u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs});
+    r = run({u"Menu"_qs, u"100"_qs},
+            {u"QT_QPA_PLATFORM=offscreen"_qs, u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.dialogs.contains(u"is a link"_qs)) << r.dialogs.toStdString();
 }
@@ -332,7 +425,8 @@ TEST_F(RunModesTest, Mode101SucceedsOnlyWhenThisRunWroteTheFile)
         r = run({u"P1"_qs, u"101"_qs});
         setMode(work(QString()).chopped(1), 0700);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(r.stdErr.contains(u"printer-settings: the current-values file cannot be written"_qs))
+        EXPECT_TRUE(
+            r.stdErr.contains(u"printer-settings: the current-values file cannot be written"_qs))
             << r.stdErr.toStdString();
     }
 
@@ -378,7 +472,8 @@ TEST_F(RunModesTest, ConcurrentValueRunsAllSucceed)
 // A cached menu that does not load is fetched again by mode 102 instead of failing for ever.
 TEST_F(RunModesTest, Mode102ReplacesACachedMenuThatDoesNotLoad)
 {
-    const QByteArray held = vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
+    const QByteArray held =
+        vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
     ASSERT_EQ(run({u"Menu"_qs, u"102"_qs}).exitCode, 0);
     QFile menu(work(u"Menu.DAT"_qs));
     ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));
