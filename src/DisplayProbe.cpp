@@ -1,0 +1,161 @@
+#include "DisplayProbe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace ps {
+
+namespace {
+
+// A socket that accepts a connection within a second; the socket is closed again at once.
+bool accepts(int family, const sockaddr* address, socklen_t length)
+{
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool connected = ::connect(fd, address, length) == 0;
+    if (!connected && errno == EINPROGRESS) {
+        pollfd waiting{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = ::poll(&waiting, 1, 1000) == 1 &&
+                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    ::close(fd);
+    return connected;
+}
+
+bool unixSocketAccepts(const QByteArray& path, bool abstract)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const size_t offset = abstract ? 1 : 0; // an abstract name starts with a NUL byte
+    if (path.isEmpty() || size_t(path.size()) + offset >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
+    const socklen_t length =
+        socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size()));
+    return accepts(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length);
+}
+
+bool tcpAccepts(const QByteArray& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    bool ok = false;
+    for (const addrinfo* a = found; a && !ok; a = a->ai_next)
+        ok = accepts(a->ai_family, a->ai_addr, a->ai_addrlen);
+    ::freeaddrinfo(found);
+    return ok;
+}
+
+// The X server of DISPLAY ("[host]:N[.screen]") answers: a local one on its socket in
+// /tmp/.X11-unix (or the abstract socket of that name), a remote one on TCP port 6000 + N.
+QString whyNoX11()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    if (display.isEmpty())
+        return QStringLiteral("DISPLAY is not set");
+    const qsizetype colon = display.lastIndexOf(':');
+    bool numbered = false;
+    const int number = colon < 0 ? -1 : display.mid(colon + 1).split('.').value(0).toInt(&numbered);
+    if (!numbered || number < 0 || number > 59535)
+        return QStringLiteral("DISPLAY=\"%1\" does not name a display")
+            .arg(QString::fromLocal8Bit(display));
+    const QByteArray host = display.left(colon);
+    if (host.isEmpty() || host == "unix") {
+        const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
+        if (unixSocketAccepts(socket, true) || unixSocketAccepts(socket, false))
+            return {};
+        return QStringLiteral("no X server answers on DISPLAY=\"%1\" (%2)")
+            .arg(QString::fromLocal8Bit(display), QString::fromLocal8Bit(socket));
+    }
+    if (tcpAccepts(host, 6000 + number))
+        return {};
+    return QStringLiteral("no X server answers on DISPLAY=\"%1\" (TCP port %2 of %3)")
+        .arg(QString::fromLocal8Bit(display))
+        .arg(6000 + number)
+        .arg(QString::fromLocal8Bit(host));
+}
+
+// Qt's platform plugin of that name is installed where Qt looks for it.
+bool platformPluginInstalled(const QString& name)
+{
+    QStringList folders;
+    const QString pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!pluginPath.isEmpty())
+        folders << pluginPath;
+    for (const QString& root :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
+        folders << root + u"/platforms"_qs;
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_qs;
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({u"libq"_qs + name + u"*.so"_qs}, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QString whyNoWayland()
+{
+    if (!platformPluginInstalled(u"wayland"_qs))
+        return QStringLiteral("Qt's Wayland platform plugin is not installed (Debian package "
+                              "qt6-wayland)");
+    QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+    if (socket.isEmpty())
+        socket = "wayland-0";
+    if (!socket.startsWith('/'))
+        socket = qgetenv("XDG_RUNTIME_DIR") + '/' + socket;
+    if (unixSocketAccepts(socket, false))
+        return {};
+    return QStringLiteral("no Wayland compositor answers on %1")
+        .arg(QString::fromLocal8Bit(socket));
+}
+
+} // namespace
+
+QStringList WhyNoDisplay()
+{
+    QStringList platforms;
+    const QString chosen = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!chosen.isEmpty()) {
+        platforms = chosen.split(u';', Qt::SkipEmptyParts);
+    } else {
+        const QString desktops = (qEnvironmentVariable("XDG_CURRENT_DESKTOP") +
+                                  qEnvironmentVariable("XDG_SESSION_DESKTOP"))
+                                     .toLower();
+        if (qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland" && !desktops.contains(u"gnome"))
+            platforms << u"wayland"_qs;
+        platforms << u"xcb"_qs;
+    }
+    QStringList reasons;
+    for (const QString& platform : platforms) {
+        const QString name = platform.section(u':', 0, 0);
+        QString why;
+        if (name == u"xcb")
+            why = platformPluginInstalled(name) ? whyNoX11()
+                                                : u"Qt's X11 platform plugin is not installed"_qs;
+        else if (name.startsWith(u"wayland"))
+            why = whyNoWayland();
+        if (why.isEmpty())
+            return {}; // other platforms (offscreen, vnc...) are Qt's to start
+        reasons << why;
+    }
+    return reasons;
+}
+
+} // namespace ps

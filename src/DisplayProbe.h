@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+namespace ps {
+
+// The platforms Qt tries in turn, as it picks them: QT_QPA_PLATFORM, or the session's kind
+// before the default X11. Qt ends the process when none of them can start, so each is probed
+// first: the reasons none can, or nothing when one can.
+QStringList WhyNoDisplay();
+
+} // namespace ps
