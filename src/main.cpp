@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <memory>
 
-
 namespace {
 
 const char kUsage[] =
