@@ -176,8 +176,7 @@ void SimSite::restoreState()
         // A state file that is damaged, of another site or not a regular file of the user's
         // is passed over: the printers start from the site's values.
         const auto bytes = ReadRegularFile(m_config.stateFile, kMaxStateFileBytes, false);
-        const SiteState state =
-            parseSiteState(bytes ? *bytes : QByteArray(), m_config.stateSite);
+        const SiteState state = parseSiteState(bytes ? *bytes : QByteArray(), m_config.stateSite);
         for (qsizetype i = 0; i < m_config.devices.size(); ++i) {
             const auto it = state.devices.constFind(m_config.devices[i].id);
             if (it != state.devices.cend())

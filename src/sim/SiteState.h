@@ -20,7 +20,7 @@ QString siteStateFile(const QString& sitePath);
 
 // The memories by device id, with the site they belong to.
 struct SiteState {
-    QString site;  // the site file's absolute path, or "demo"
+    QString site; // the site file's absolute path, or "demo"
     QMap<QString, vprinter::PrinterMemory> devices;
 };
 

@@ -33,8 +33,7 @@ std::optional<int64_t> integer(const QString& text, int64_t min, int64_t max)
 }
 
 // "<prefix><code>" keys of a section: code 0..255 and the value text.
-template <class Take>
-bool eachCoded(const IniSection& s, QStringView prefix, Take take)
+template <class Take> bool eachCoded(const IniSection& s, QStringView prefix, Take take)
 {
     for (const QString& key : s.keys()) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive))
@@ -57,8 +56,7 @@ std::optional<QByteArray> hexField(const QString& text)
     return QByteArray::fromHex(latin);
 }
 
-template <class Map>
-QList<typename Map::key_type> sortedKeys(const Map& map)
+template <class Map> QList<typename Map::key_type> sortedKeys(const Map& map)
 {
     auto keys = map.keys();
     std::sort(keys.begin(), keys.end());
@@ -144,8 +142,8 @@ std::optional<PrinterMemory> parseMemory(const IniSection& s)
     const auto unlockCode = hexField(s.readString(u"ScreenUnlockCode", {}));
     const auto headSerial = hexField(s.readString(u"HeadSerial", {}));
     const QStringList feed = s.readString(u"Feed", {}).split(u',');
-    if (!settingsOk || !alignmentOk || !countersOk || !other || !vertical || !dryTime ||
-        !screen || !paperBox || !unlockCode || !headSerial || feed.size() != 4)
+    if (!settingsOk || !alignmentOk || !countersOk || !other || !vertical || !dryTime || !screen ||
+        !paperBox || !unlockCode || !headSerial || feed.size() != 4)
         return std::nullopt;
     for (int i = 0; i < 4; ++i) {
         const auto value = integer(feed[i], 0, 255);

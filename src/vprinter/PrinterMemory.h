@@ -17,7 +17,7 @@ namespace ps::vprinter {
 // its ink-jet values and counters, and its clock once it was set. The menu it holds and its
 // faults come from its set-up, not from the user.
 struct PrinterMemory {
-    QString modelCode;  // a memory is only taken back by a printer of the same model
+    QString modelCode; // a memory is only taken back by a printer of the same model
     QHash<uint8_t, PrinterConfig::Setting> settings;
     InkjetState ink;
     // The printer's clock minus the machine's local time, in seconds; nothing: never set, it

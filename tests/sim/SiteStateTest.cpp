@@ -1,7 +1,7 @@
 // What the virtual printers of a site keep from one run to the next.
 
-#include "sim/SimSite.h"
 #include "sim/SiteState.h"
+#include "sim/SimSite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -119,7 +119,9 @@ TEST_F(SiteStateTest, FactoryValuesWhenTheStateCannotBeUsed)
          [](const QString& file) {
              QFile f(file);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-             f.write(QByteArray("\xFF\xFE[\x00\xD8" "Device.vd240]\nSetting.", 26) +
+             f.write(QByteArray("\xFF\xFE[\x00\xD8"
+                                "Device.vd240]\nSetting.",
+                                26) +
                      QByteArray(5000, '\x01'));
          },
          false},
