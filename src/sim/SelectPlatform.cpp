@@ -1,7 +1,10 @@
 #include "SelectPlatform.h"
 
 #include "SimSite.h"
+#include "SiteState.h"
 #include "platform/Platform.h"
+
+#include <QFileInfo>
 
 namespace ps::sim {
 
@@ -21,9 +24,15 @@ bool installPlatformFromEnvironment(QString* error)
         Platform::setClock(std::make_unique<VirtualClock>());
 
     const QString sitePath = qEnvironmentVariable("PRINTER_SETTINGS_SITE");
-    std::optional<SiteConfig> site = sitePath.isEmpty() ? demoSite() : loadSiteFile(sitePath, error);
+    std::optional<SiteConfig> site =
+        sitePath.isEmpty() ? demoSite() : loadSiteFile(sitePath, error);
     if (!site)
         return false;
+    // The printers keep what the user changed from one run to the next.
+    site->stateFile = siteStateFile(sitePath);
+    site->stateSite =
+        sitePath.isEmpty() ? QStringLiteral("demo") : QFileInfo(sitePath).absoluteFilePath();
+    site->freshState = qEnvironmentVariable("PRINTER_SETTINGS_FRESH_SITE") == u"1";
     installSimulatedPlatform(std::make_shared<SimSite>(std::move(*site)));
     return true;
 }

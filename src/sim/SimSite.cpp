@@ -1,4 +1,5 @@
 #include "SimSite.h"
+#include "SiteState.h"
 
 #include "platform/DriverSection.h"
 #include "platform/IniFile.h"
@@ -9,6 +10,7 @@
 #include "platform/TextCodec.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QtEndian>
@@ -19,6 +21,16 @@ namespace ps::sim {
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
+
+// A state file is a few kilobytes; anything far larger is not one.
+constexpr qint64 kMaxStateFileBytes = 1024 * 1024;
+
+// The machine's local time, against which a printer's clock is kept between runs.
+int64_t localSeconds()
+{
+    const Clock& clock = Platform::clock();
+    return clock.utcNow().toSecsSinceEpoch() - int64_t(clock.timeZoneBiasMinutes()) * 60;
+}
 
 // The driver keeps waiting for a printer's reply this long.
 constexpr int64_t kDriverReplyTimeoutMs = 5000;
@@ -91,6 +103,8 @@ SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
             m_usb.push_back(int(m_devices.size()));
         m_devices.push_back(std::move(printer));
     }
+    if (!m_config.stateFile.isEmpty())
+        restoreState();
 }
 
 SimSite::~SimSite() = default;
@@ -146,7 +160,53 @@ QMap<QString, QString>& SimSite::printerData(const QString& printer)
 int SimSite::write(vprinter::VirtualPrinter* device, QByteArrayView bytes)
 {
     Guard guard(m_lock);
-    return device->write(bytes, Platform::clock().monotonicMs());
+    const int written = device->write(bytes, Platform::clock().monotonicMs());
+    if (!m_config.stateFile.isEmpty())
+        saveStateIfChanged();
+    return written;
+}
+
+void SimSite::restoreState()
+{
+    const int64_t now = Platform::clock().monotonicMs();
+    const int64_t local = localSeconds();
+    if (m_config.freshState) {
+        QFile::remove(m_config.stateFile);
+    } else {
+        // A state file that is damaged, of another site or not a regular file of the user's
+        // is passed over: the printers start from the site's values.
+        const auto bytes = ReadRegularFile(m_config.stateFile, kMaxStateFileBytes, false);
+        const SiteState state = parseSiteState(bytes ? *bytes : QByteArray(), m_config.stateSite);
+        for (qsizetype i = 0; i < m_config.devices.size(); ++i) {
+            const auto it = state.devices.constFind(m_config.devices[i].id);
+            if (it != state.devices.cend())
+                m_devices[size_t(i)]->restore(*it, now, local);
+        }
+    }
+    for (const auto& device : m_devices)
+        m_saved.push_back(device->memory(now, local));
+}
+
+void SimSite::saveStateIfChanged()
+{
+    const int64_t now = Platform::clock().monotonicMs();
+    const int64_t local = localSeconds();
+    bool changed = false;
+    SiteState state{m_config.stateSite, {}};
+    for (size_t i = 0; i < m_devices.size(); ++i) {
+        vprinter::PrinterMemory memory = m_devices[i]->memory(now, local);
+        if (!memory.sameAs(m_saved[i])) {
+            m_saved[i] = memory;
+            changed = true;
+        }
+        state.devices.insert(m_config.devices[qsizetype(i)].id, m_saved[i]);
+    }
+    if (!changed)
+        return;
+    // A folder that is not the user's own keeps nothing: the run goes on without it.
+    const QFileInfo file(m_config.stateFile);
+    if (OwnFolder(file.absolutePath()))
+        (void)WriteFileAtomically(m_config.stateFile, siteStateText(state));
 }
 
 QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t timeoutMs,

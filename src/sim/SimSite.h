@@ -44,11 +44,16 @@ public:
     std::recursive_mutex& lock() { return m_lock; }
 
 private:
+    void restoreState();
+    // Writes the state file when a printer's memory changed since it was last written.
+    void saveStateIfChanged();
+
     SiteConfig m_config;
     QString m_driverDirectory;
     std::vector<std::unique_ptr<vprinter::VirtualPrinter>> m_devices; // as in m_config.devices
     std::vector<int> m_usb;                                           // indexes of USB devices
     QHash<QString, QMap<QString, QString>> m_data;
+    std::vector<vprinter::PrinterMemory> m_saved; // as in m_devices, when a state file is kept
     std::recursive_mutex m_lock;
 };
 

@@ -36,6 +36,11 @@ struct SiteConfig {
     QString driverDirectory;            // empty: a folder in the temporary folder
     QList<SitePrinter> printers;
     QList<SiteDevice> devices;          // USB devices in their enumeration order first
+    // Where the virtual printers keep what the user changed between runs (see SiteState.h);
+    // empty: they start from the values above every time.
+    QString stateFile;
+    QString stateSite;                  // the site file's absolute path, or "demo"
+    bool freshState = false;            // the state file is removed: factory values
 };
 
 // Reads a site file (see docs/site-file.md). Nothing, with the reason in *error, when the

@@ -72,6 +72,7 @@ struct Firmware {
     int64_t clockBaseSecs = 0;
     std::optional<int64_t> clockAnchorMs;
     std::optional<int32_t> pendingClockSecs;
+    bool clockSet = false;  // set by the user (or taken back from a saved memory)
 
     std::vector<Reply> replies;  // produced by the frame being handled
 

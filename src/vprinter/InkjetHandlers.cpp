@@ -186,6 +186,7 @@ void adjustment(Firmware& fw, const Command& cmd, int64_t nowMs)
             fw.clockBaseSecs = *fw.pendingClockSecs;
             fw.clockAnchorMs = nowMs;
             fw.pendingClockSecs.reset();
+            fw.clockSet = true;
         }
         clearAdjustments(fw);
         fw.settingSession = false;

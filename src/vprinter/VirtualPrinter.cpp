@@ -2,6 +2,7 @@
 
 #include "Firmware.h"
 #include "FrameParser.h"
+#include "PrinterMemory.h"
 #include "ReplyQueue.h"
 
 #include <QFile>
@@ -182,6 +183,40 @@ const InkjetState& VirtualPrinter::inkjet() const
 int64_t VirtualPrinter::clockSecs(int64_t nowMs) const
 {
     return d->firmware.clockSecs(nowMs);
+}
+
+PrinterMemory VirtualPrinter::memory(int64_t nowMs, int64_t localSecs) const
+{
+    const detail::Firmware& fw = d->firmware;
+    PrinterMemory memory;
+    memory.modelCode = d->config.modelCode;
+    memory.settings = fw.settings;
+    memory.ink = fw.ink;
+    // A clock set but not yet restarted into takes effect at the next power-on.
+    if (fw.pendingClockSecs)
+        memory.clockOffsetSecs = int64_t(*fw.pendingClockSecs) - localSecs;
+    else if (fw.clockSet)
+        memory.clockOffsetSecs = fw.clockSecs(nowMs) - localSecs;
+    return memory;
+}
+
+bool VirtualPrinter::restore(const PrinterMemory& memory, int64_t nowMs, int64_t localSecs)
+{
+    if (memory.modelCode.compare(d->config.modelCode, Qt::CaseInsensitive) != 0)
+        return false;
+    detail::Firmware& fw = d->firmware;
+    for (auto it = memory.settings.cbegin(); it != memory.settings.cend(); ++it) {
+        auto own = fw.settings.find(it.key());
+        if (own != fw.settings.end() && own->width == it->width)
+            own->value = it->value;
+    }
+    fw.ink = memory.ink;
+    if (memory.clockOffsetSecs) {
+        fw.clockBaseSecs = localSecs + *memory.clockOffsetSecs;
+        fw.clockAnchorMs = nowMs;
+        fw.clockSet = true;
+    }
+    return true;
 }
 
 void VirtualPrinter::setUnplugged(bool unplugged)

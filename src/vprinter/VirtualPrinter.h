@@ -110,6 +110,8 @@ struct TranscriptEntry {
 
 // A model of the printer's firmware: it parses the byte stream it is sent into frames,
 // keeps its settings and state, and queues the replies the program reads back.
+struct PrinterMemory;
+
 class VirtualPrinter {
 public:
     explicit VirtualPrinter(PrinterConfig config);
@@ -145,6 +147,13 @@ public:
     const InkjetState& inkjet() const;
     // The printer's clock at nowMs, seconds since 1970-01-01 (see clockStartSecs).
     int64_t clockSecs(int64_t nowMs) const;
+
+    // What the printer keeps through a power cycle (see PrinterMemory.h); localSecs is the
+    // machine's local time in seconds since 1970-01-01, against which a set clock is kept.
+    PrinterMemory memory(int64_t nowMs, int64_t localSecs) const;
+    // Takes back a memory of a printer of the same model (false: another model, nothing
+    // changes). Settings the printer lacks, or holds with another width, keep their value.
+    bool restore(const PrinterMemory& memory, int64_t nowMs, int64_t localSecs);
 
     // Faults that change while the printer runs.
     void setUnplugged(bool unplugged);

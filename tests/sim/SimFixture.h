@@ -12,7 +12,8 @@ namespace ps::test {
 // printers and its scheme loaded.
 class SimFixture : public testing::Test {
 protected:
-    explicit SimFixture(const QByteArray& siteText = {});
+    // The site's relative paths are taken from baseFolder (empty: the working folder).
+    explicit SimFixture(const QByteArray& siteText = {}, const QString& baseFolder = {});
 
     // Makes `printer` the current printer and loads its scheme.
     void usePrinter(const QString& printer, const QString& schemeResource);
