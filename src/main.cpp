@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
+#include "scheme/SchemeCodePage.h"
 #include "scheme/SchemeOptions2.h"
 #include "sim/SelectPlatform.h"
 #include "ui/QtUiServices.h"
@@ -47,7 +48,7 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
         ini = ps::IniFile::fromBytes(ps::Resources::find(QLatin1String(kDemoScheme)).value_or(""));
     } else {
         QString error;
-        const auto file = ps::IniFile::fromFile(path, &error);
+        const auto file = ps::IniFile::fromFile(path, &error, ps::schemeCodePage());
         if (!file) {
             err << "printer-settings: cannot read " << path << ": " << error << "\n";
             return 1;

@@ -243,6 +243,18 @@ TEST_F(RunModesTest, ShowSchemeOfAFileWithoutASchemeFails)
     EXPECT_TRUE(r.stdOut.contains(u"Quality: Letter (NLQ)"_qs)) << r.stdOut.toStdString();
 }
 
+TEST_F(RunModesTest, ShowSchemeReadsASchemeWrittenInAWindowsCodePage)
+{
+    // "フォント" in Shift_JIS, without a byte-order mark: not UTF-8.
+    writeFile(u"sjis.Dat"_qs, "[GlobalSettings]\nPrinterName=P\n[BaseSection]\nItemCount=1\n"
+                               "[BaseItem01]\nTitle.EN=\x83\x74\x83\x48\x83\x93\x83\x67\n"
+                               "GetInstruction=10\nRuleType=ENUM\nRule.EN=0=Off\n");
+    const RunResult r = run({u"--show-scheme"_qs, dir.filePath(u"sjis.Dat"_qs)},
+                            {u"PRINTER_SETTINGS_SCHEME_CODEPAGE=Shift_JIS"_qs});
+    EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_TRUE(r.stdOut.contains(u"\u30D5\u30A9\u30F3\u30C8: Off"_qs)) << r.stdOut.toStdString();
+}
+
 TEST_F(RunModesTest, WindowsOfTheRunModes)
 {
     const QStringList offscreen = {u"QT_QPA_PLATFORM=offscreen"_qs,

@@ -4,6 +4,7 @@
 #include "ui/QtUiServices.h"
 #include "ui/uWaiting.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,8 +71,15 @@ TEST(QtUiServices, ShowsAndHidesTheWaitingWindow)
     ui.hideWaiting();
     EXPECT_EQ(ui.waitingWindow(), nullptr);
     ui.setWaitingText(u"ignored"_qs);
-    // A timed pause closes itself.
+    // A timed pause shows the waiting window modally, and the window closes itself.
+    QString modalDuringPause;
+    QTimer::singleShot(0, [&] {
+        if (const QWidget* modal = QApplication::activeModalWidget())
+            modalDuringPause = modal->objectName();
+    });
     ui.timedPause(1);
+    EXPECT_EQ(modalDuringPause, u"frmWaiting"_qs);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(QtUiServices, MessageBoxesSpeakTheUsersLanguage)
