@@ -35,15 +35,11 @@ QString hexByte(uint8_t b)
 
 QByteArray HexStrToAnsi(QStringView strHexString, bool bVisibleConv)
 {
-    const QString text = withoutBlanks(strHexString);
-    QByteArray bytes;
-    bytes.reserve(text.size() / 2);
-    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int b = pairValue(text[i], text[i + 1]);
-        if (b < 0)
-            continue;
-        bytes.append(char(bVisibleConv && (b < 32 || b > 126) ? '.' : b));
-    }
+    QByteArray bytes = hexPairsLenient(strHexString);
+    if (bVisibleConv)
+        for (char& b : bytes)
+            if (uint8_t(b) < 32 || uint8_t(b) > 126)
+                b = '.';
     return bytes;
 }
 

@@ -67,6 +67,22 @@ QString UnescapeLineBreaks(QString text)
     return text.replace(QStringLiteral("\\r\\n"), QStringLiteral("\r\n"));
 }
 
+namespace {
+
+// Each field of a record from "<key>.<language>" of one section, or its built-in text.
+template <typename Field, typename Record>
+void fillTexts(const IniFile& ini, const QString& section, const QString& tail,
+               std::span<const Field> fields, Record& record)
+{
+    for (const Field& f : fields) {
+        const QString key = QLatin1String(f.name) + tail;
+        record.*(f.field) =
+            UnescapeLineBreaks(ini.readString(section, key, QString::fromUtf16(f.builtIn)));
+    }
+}
+
+} // namespace
+
 bool LoadMessageTable(const QString& resourceName, QString* error)
 {
     MessageTable.Language = LanguageFromLangId(Platform::system().defaultLanguageId());
@@ -75,18 +91,8 @@ bool LoadMessageTable(const QString& resourceName, QString* error)
         *error = QStringLiteral("The program's message resource \"%1\" is missing.").arg(resourceName);
     const IniFile ini = bytes ? IniFile::fromBytes(*bytes) : IniFile();
     const QString tail = LanguageTail(QStringLiteral("."));
-    for (const MessageField& f : MessageFields()) {
-        const QString key = QLatin1String(f.name) + tail;
-        const QString text =
-            ini.readString(QStringLiteral("Infos"), key, QString::fromUtf16(f.builtIn));
-        MessageTable.*(f.field) = UnescapeLineBreaks(text);
-    }
-    for (const DesignCaptionField& f : DesignCaptionFields()) {
-        const QString key = QLatin1String(f.name) + tail;
-        const QString text =
-            ini.readString(QStringLiteral("Captions"), key, QString::fromUtf16(f.builtIn));
-        DesignCaptions.*(f.field) = UnescapeLineBreaks(text);
-    }
+    fillTexts(ini, QStringLiteral("Infos"), tail, MessageFields(), MessageTable);
+    fillTexts(ini, QStringLiteral("Captions"), tail, DesignCaptionFields(), DesignCaptions);
     return bytes.has_value();
 }
 

@@ -17,6 +17,24 @@ int hexDigitValue(QChar c)
     return -1;
 }
 
+QByteArray hexPairsLenient(QStringView text)
+{
+    QString digits;
+    digits.reserve(text.size());
+    for (QChar c : text)
+        if (c != u' ' && c != u'\t')
+            digits.append(c);
+    QByteArray bytes;
+    bytes.reserve(digits.size() / 2);
+    for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
+        const int high = hexDigitValue(digits[i]);
+        const int low = hexDigitValue(digits[i + 1]);
+        if (high >= 0 && low >= 0)
+            bytes.append(char(high * 16 + low));
+    }
+    return bytes;
+}
+
 QByteArray toUtf16LE(QStringView text)
 {
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);

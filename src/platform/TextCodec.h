@@ -12,6 +12,10 @@ namespace ps {
 // The value of one hexadecimal digit, or -1.
 int hexDigitValue(QChar c);
 
+// Hex pairs as bytes, leniently: blanks and tabs are removed, the text is read in pairs, a pair
+// that is not two hex digits is skipped and an odd last character ignored.
+QByteArray hexPairsLenient(QStringView text);
+
 // Text as UTF-16 little-endian bytes, without byte-order mark or terminator.
 QByteArray toUtf16LE(QStringView text);
 // UTF-16 little-endian bytes as text, up to the first NUL character; an odd last byte is

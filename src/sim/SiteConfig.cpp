@@ -30,20 +30,6 @@ std::optional<QByteArray> schemeBytes(const QString& name, const QString& baseFo
     return std::move(*bytes);
 }
 
-// "00 FF": hex pairs, blanks between them; a pair that is not hex is left out.
-QByteArray hexPairs(QString text)
-{
-    text.remove(u' ').remove(u'\t');
-    QByteArray bytes;
-    for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        const int high = hexDigitValue(text[i]);
-        const int low = hexDigitValue(text[i + 1]);
-        if (high >= 0 && low >= 0)
-            bytes.append(char(high * 16 + low));
-    }
-    return bytes;
-}
-
 QList<uint32_t> numberList(const QString& text)
 {
     QList<uint32_t> numbers;
@@ -102,7 +88,7 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     c.latencyMs = s.readInteger(u"Latency", int32_t(c.latencyMs));
     c.replyChunkBytes = s.readInteger(u"ChunkBytes", c.replyChunkBytes);
     c.chunkIntervalMs = s.readInteger(u"ChunkInterval", int32_t(c.chunkIntervalMs));
-    c.garbageBeforeReply = hexPairs(s.readString(u"Garbage", {}));
+    c.garbageBeforeReply = hexPairsLenient(s.readString(u"Garbage", {}));
     c.dropReplies = s.readInteger(u"DropReplies", c.dropReplies);
     c.shortWriteBytes = s.readInteger(u"ShortWrite", c.shortWriteBytes);
     c.unplugged = s.readBool(u"Unplugged", c.unplugged);

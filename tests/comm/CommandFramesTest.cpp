@@ -1,17 +1,13 @@
 #include "comm/CommandFrames.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace ps {
 namespace {
 
-QByteArray bytes(std::initializer_list<uint8_t> list)
-{
-    QByteArray b;
-    for (uint8_t v : list)
-        b.append(char(v));
-    return b;
-}
+using test::bytes;
 
 struct ConversionCase {
     const char16_t* text;

@@ -3,20 +3,15 @@
 #include "scheme/SchemeOptions2.h"
 
 #include <QList>
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
-#include <initializer_list>
 #include <zlib.h>
 
 namespace ps {
 namespace {
 
-QByteArray bytes(std::initializer_list<uint8_t> list)
-{
-    QByteArray b;
-    for (uint8_t v : list)
-        b.append(char(v));
-    return b;
-}
+using test::bytes;
 
 QByteArray operator""_b(const char* text, size_t size)
 {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <initializer_list>
 #include <memory>
 
 namespace ps::test {
@@ -66,6 +67,15 @@ private:
 
 // Writes bytes to a file in a temporary folder and returns its path.
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
+// Bytes written as a list of numbers: bytes({0x1B, 0x1D, 0x1E}).
+inline QByteArray bytes(std::initializer_list<uint8_t> list)
+{
+    QByteArray b;
+    for (uint8_t v : list)
+        b.append(char(v));
+    return b;
+}
 
 // UTF-16LE with byte-order mark, as Windows programs write INI files.
 QByteArray utf16le(const QString& text);
