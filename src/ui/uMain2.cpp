@@ -3,6 +3,7 @@
 #include "FormSupport.h"
 #include "GridKeys.h"
 #include "ItemDialogChoice.h"
+#include "ui/inkjet/InkjetDialogs.h"
 #include "messages/MessageTable.h"
 #include "comm/DriverChannel.h"
 #include "comm/PortLists.h"
@@ -451,10 +452,11 @@ void TfrmMainView2::btnClick(int slot)
     if (SchemeOptions)
         SchemeOptions->GetItem(CurrentPage, CurrentItem, item);
     const QString model = SchemeOptions ? SchemeOptions->GlobalInfos().SettingCommand : QString();
-    if (ItemDialogFor(item, model) == ItemDialog::SetItem) {
+    const ItemDialog dialog = ItemDialogFor(item, model);
+    if (dialog == ItemDialog::SetItem) {
         openItemDialog();
         BuildItemButtons(false);
-    } else {
+    } else if (!OpenInkjetDialog(dialog, this)) {
         ShowNotAvailableYet();
     }
     show();

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ui/ItemDialogChoice.h"
+
+class QWidget;
+
+namespace ps {
+
+// Opens the ink-jet dialog for the current item modally and returns when it is closed; false
+// when the dialog is not one of the ink-jet dialogs this version has.
+bool OpenInkjetDialog(ItemDialog dialog, QWidget* owner);
+
+} // namespace ps
