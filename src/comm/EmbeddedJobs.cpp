@@ -2,9 +2,9 @@
 
 #include "platform/OwnFiles.h"
 #include "platform/Platform.h"
+#include "platform/ProgramPath.h"
 #include "platform/Resources.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace ps {
@@ -13,11 +13,9 @@ namespace {
 
 QString programBaseName()
 {
-    if (QCoreApplication::instance()) {
-        const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-        if (!name.isEmpty())
-            return name;
-    }
+    const QString name = QFileInfo(ProgramFilePath()).completeBaseName();
+    if (!name.isEmpty())
+        return name;
     return QStringLiteral("printer-settings");
 }
 

@@ -9,6 +9,7 @@
 #include "comm/PortLists.h"
 #include "comm/SpoolerQueries.h"
 #include "platform/Platform.h"
+#include "platform/ProgramPath.h"
 #include "platform/TextCodec.h"
 #include "scheme/LocalScheme.h"
 #include "scheme/ProcessValues.h"
@@ -262,7 +263,7 @@ void TfrmMainView2::FormCreate()
 void TfrmMainView2::LoadLocalScheme()
 {
     m_IniOptions = std::make_unique<TIniOptions>();
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = ProgramFilePath();
     m_IniOptions->LoadFromFile(TIniOptions::OptionsFileFor(program));
     // Without a scheme of its own the program keeps the driver's scheme; a scheme that is
     // missing or does not load leaves it in place too, rather than an empty page.

@@ -300,6 +300,25 @@ TEST_F(RunModesTest, Mode101WritesWhatThePrinterHolds)
         << transcript().toStdString();
 }
 
+// The dynamic loader names every library it loads; runs without windows load no window
+// library, so they work where no display server's libraries are installed.
+TEST_F(RunModesTest, RunsWithoutWindowsLoadNoWindowLibraries)
+{
+    const QStringList loaderLog = {u"LD_DEBUG=files"_qs};
+    const QList<QStringList> commandLines = {{u"Office Printer 2"_qs, u"101"_qs},
+                                             {u"Office Printer 2"_qs, u"102"_qs},
+                                             {u"--show-scheme"_qs},
+                                             {u"--help"_qs},
+                                             {u"--version"_qs}};
+    for (const QStringList& arguments : commandLines) {
+        const RunResult r = run(arguments, loaderLog);
+        EXPECT_TRUE(r.stdErr.contains("libQt6Core.so")) << arguments.join(u' ').toStdString();
+        for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6DBus.so"})
+            EXPECT_FALSE(r.stdErr.contains(library))
+                << arguments.join(u' ').toStdString() << " loads " << library;
+    }
+}
+
 TEST_F(RunModesTest, AnEmptyPlatformSettingMeansTheDefault)
 {
     const struct {
