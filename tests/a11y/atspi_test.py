@@ -462,6 +462,7 @@ def test_screen_reader(program, work):
         press(button(box, "OK"))
         wait_for("the item dialog to close", lambda: not any(
             name_of(w) == "Line spacing" and role_is(w, pyatspi.ROLE_DIALOG) for w in run.windows()))
+        expect_set(run, before, "11", "03")
 
         view = main_view(run)
         wait_for("the new value under the button",
@@ -499,6 +500,17 @@ def tree(root):
     if root is not None and len(lines) < 400:
         visit(root, 0)
     return "\n".join(lines)
+
+
+def expect_set(run, before, code, value):
+    """The printer received exactly one set of the item to the value, with enter, save and the
+    read-back around it."""
+    expected = [frame("05", "01"), frame("05", "04", code, value), frame("05", "02"),
+                frame("05", "03", "01", code)]
+    try:
+        wait_for("the set frames", lambda: run.frames()[before:before + 4] == expected)
+    except Failure as failure:
+        raise Failure("%s; the printer received:\n%s" % (failure, "\n".join(run.frames()[before:])))
 
 
 def give_input_focus(run, title):
@@ -549,6 +561,7 @@ def test_keyboard_alone(program, work):
         key("Return")
         wait_for("the item dialog to close", lambda: not any(
             name_of(w) in ("Paper size", name_of(box)) for w in run.windows()))
+        expect_set(run, before, "12", "02")
 
         view = main_view(run)
         wait_for("the new value under the button",

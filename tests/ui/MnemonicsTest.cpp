@@ -1,10 +1,10 @@
 // Alt+letter on the buttons of the dialogs: which letter each caption gets, that the letter
 // presses the button, and that a screen reader hears the caption without the marker.
+#include "ui/Mnemonics.h"
 #include "AccessibleNames.h"
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "support/TestSupport.h"
-#include "ui/Mnemonics.h"
 #include "ui/uHeadsn.h"
 #include "ui/uSetItem.h"
 
@@ -37,9 +37,9 @@ bool clickedByAlt(QWidget* target, Qt::Key key, QAbstractButton* button)
     const auto connection =
         QObject::connect(button, &QAbstractButton::clicked, [&clicked] { clicked = true; });
     QTest::keyClick(target, key, Qt::AltModifier);
-    QTest::qWaitFor([&clicked] { return clicked; }, 5000);
+    const bool done = QTest::qWaitFor([&clicked] { return clicked; }, 5000);
     QObject::disconnect(connection);
-    return clicked;
+    return done;
 }
 
 // Each caption takes its first letter or digit that no button before it took; a hidden button
@@ -60,7 +60,8 @@ TEST(Mnemonics, EachButtonTakesItsFirstFreeLetter)
         // A "&" in a caption is shown, not taken for a marker.
         {{u"Save & exit"_qs, u"&"_qs}, -1, {u"&Save && exit"_qs, u"&&"_qs}},
         {{u"Back"_qs, u"Start"_qs, u"Set"_qs}, 0, {u"Back"_qs, u"&Start"_qs, u"S&et"_qs}},
-        {{u"Set"_qs, u"Set"_qs, u"Set"_qs, u"Set"_qs}, -1,
+        {{u"Set"_qs, u"Set"_qs, u"Set"_qs, u"Set"_qs},
+         -1,
          {u"&Set"_qs, u"S&et"_qs, u"Se&t"_qs, u"Set"_qs}},
     };
     for (const auto& c : cases) {
