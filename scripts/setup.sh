@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   fonts-noto-cjk
+  xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi xdotool
 )
 
 missing=()

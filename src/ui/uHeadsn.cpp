@@ -1,5 +1,6 @@
 #include "uHeadsn.h"
 
+#include "Mnemonics.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
 
@@ -39,6 +40,7 @@ THeadSNForm::THeadSNForm(QWidget* owner)
     tmrEnBtn->setInterval(1000);
     connect(tmrEnBtn, &QTimer::timeout, this, &THeadSNForm::tmrEnBtnTimer);
     tmrEnBtn->start();
+    AssignMnemonics(this);
 }
 
 void THeadSNForm::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include "GridKeys.h"
 #include "ItemDialogChoice.h"
 #include "ui/inkjet/InkjetDialogs.h"
+#include "Mnemonics.h"
 #include "messages/MessageTable.h"
 #include "comm/DriverChannel.h"
 #include "comm/PortLists.h"
@@ -258,6 +259,7 @@ void TfrmMainView2::FormCreate()
         CurrentPort = m_slLocalPortFile.value(0);
     }
     btnMonitor->show();
+    AssignMnemonics(this);
 }
 
 void TfrmMainView2::LoadLocalScheme()
@@ -304,6 +306,7 @@ bool TfrmMainView2::readPageValues(const QString& port)
 void TfrmMainView2::BuildItemButtons(bool firstBuild)
 {
     btnClose->setText(MessageTable.ParametersBtnReturn);
+    AssignMnemonics(this);
     if (!SchemeOptions)
         return;
     const uint8_t page = CurrentPage;

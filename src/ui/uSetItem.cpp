@@ -1,6 +1,7 @@
 #include "uSetItem.h"
 
 #include "FormSupport.h"
+#include "Mnemonics.h"
 #include "TWebLabel.h"
 #include "messages/MessageTable.h"
 #include "comm/HexCommand.h"
@@ -303,6 +304,7 @@ void TfrmSetItem::BuildPage()
     tsb3->setAccessibleName(item.Title);
     tsb3Picture->setAccessibleName(item.Title);
     orderTabs();
+    AssignMnemonics(this);
 }
 
 // The choice first, then the link, then the buttons from left to right; radio buttons made
@@ -542,6 +544,7 @@ void TfrmSetItem::reportSetOutcome(const TSettingItem& item, const SetItemOutcom
     }
     ShowValue(m_iPrinterItemValue);
     btnCancel->setText(MessageTable.ParametersBtnReturn);
+    AssignMnemonics(this);
     if (item.iSubGroup <= 0) {
         ShowHint(MessageTable.SetPrinterSuccessI, MessageIcon::Information);
         close();

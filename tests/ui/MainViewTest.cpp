@@ -4,6 +4,7 @@
 #include "comm/DriverChannel.h"
 #include "platform/TextCodec.h"
 #include "ui/ItemDialogChoice.h"
+#include "ui/Mnemonics.h"
 #include "ui/QtUiServices.h"
 #include "ui/uMain2.h"
 
@@ -357,7 +358,7 @@ TEST_F(MainViewTest, DiagnosticsAndMonitor)
         TfrmMainView2 view;
         EXPECT_TRUE(child<QLabel>(view, u"lblPort"_qs)->isHidden());
         QPushButton* monitor = child<QPushButton>(view, u"btnMonitor"_qs);
-        EXPECT_EQ(monitor->text(), u"Start monitor"_qs); // the design caption in English
+        EXPECT_EQ(CaptionWithoutMnemonic(monitor->text()), u"Start monitor"_qs); // the design caption in English
         monitor->click();
     }
     EXPECT_EQ(platform.system().programsRun, QStringList(u"/drivers/T/Monitor/InkStatusWatch"_qs));

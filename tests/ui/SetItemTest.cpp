@@ -2,6 +2,7 @@
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "scheme/ItemValue.h"
+#include "ui/Mnemonics.h"
 #include "ui/TWebLabel.h"
 #include "ui/uSetItem.h"
 
@@ -159,7 +160,7 @@ TEST_F(SetItemTest, PicturePagesAndWizardButtons)
         EXPECT_TRUE(button(u"btnDefault")->isHidden());
         EXPECT_FALSE(button(u"btnInkset")->isHidden());
         EXPECT_EQ(button(u"btnInkset")->x(), c.insetLeft);
-        EXPECT_EQ(button(u"btnInkset")->text(), c.insetText);
+        EXPECT_EQ(CaptionWithoutMnemonic(button(u"btnInkset")->text()), c.insetText);
         EXPECT_EQ(button(u"btnInkset")->isEnabled(), !c.wizard);
         EXPECT_EQ(!button(u"btnBack")->isHidden(), c.wizard);
         EXPECT_EQ(!button(u"btnNext")->isHidden(), c.wizard);
@@ -195,7 +196,7 @@ TEST_F(SetItemTest, SetSendsTheChoiceAndReadsItBack)
               "1B 1D 1E 05 03 01 10 1B 1D 1F");
     EXPECT_EQ(device(u"t"_qs).settingValue(0x10), 0);
     EXPECT_EQ(radios->checkedId(), 0);
-    EXPECT_EQ(child<QPushButton>(*dialog, u"btnCancel"_qs)->text(),
+    EXPECT_EQ(CaptionWithoutMnemonic(child<QPushButton>(*dialog, u"btnCancel"_qs)->text()),
               MessageTable.ParametersBtnReturn);
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     EXPECT_EQ(platform.ui().boxes[0].text, u"Setup is successful."_qs);
