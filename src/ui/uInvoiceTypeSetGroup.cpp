@@ -59,8 +59,10 @@ QListWidget* makeList(QWidget* panel, const char* name, QLabel* caption)
 
 void selectRow(QListWidget* list, std::optional<int32_t> row)
 {
-    if (row && *row < list->count())
+    if (row && *row < list->count()) {
         list->setCurrentRow(*row, QItemSelectionModel::ClearAndSelect);
+        list->scrollToItem(list->item(*row), QAbstractItemView::PositionAtCenter);
+    }
 }
 
 std::optional<int32_t> selectedRow(const QListWidget* list)

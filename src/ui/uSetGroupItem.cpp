@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 
 namespace ps {
@@ -108,8 +109,27 @@ void TFormSetGroupItem::FormShow()
 {
     m_iItems = SchemeOptions && m_pm != 0 ? SchemeOptions->GetItemLength(m_pm) : 0;
     const int shown = shownItems();
+    for (int i = 0; i < kMaxItems; ++i) {
+        lst[i]->clear();
+        pnlItem[i]->setVisible(i < shown);
+        if (i >= shown)
+            continue;
+        const TSettingItem item = groupItem(m_pm, i);
+        lblName[i]->setText(item.Title);
+        lst[i]->setAccessibleName(item.Title);
+        lst[i]->addItems(item.RuleValues.RuleTitle);
+    }
+
+    const int panelWidth = fittingPanelWidth();
+    const int columnStep = panelWidth + (kColumnStep - kPanelWidth);
+    for (int i = 0; i < kMaxItems; ++i) {
+        pnlItem[i]->setGeometry(kMargin + (i % 4) * columnStep, kMargin + (i / 4) * kRowStep,
+                                panelWidth, kPanelHeight);
+        lblName[i]->setGeometry(8, 4, panelWidth - 16, 18);
+        lst[i]->setGeometry(8, 24, panelWidth - 16, 116);
+    }
     const int columns = shown >= 1 && shown <= 3 ? shown : 4;
-    const int width = kMargin + (columns - 1) * kColumnStep + kPanelWidth + 10;
+    const int width = kMargin + (columns - 1) * columnStep + panelWidth + 10;
     const int height = m_iItems <= 4 ? kOneRowHeight : kTwoRowsHeight;
     setFixedSize(width, height);
     const int buttonTop = height - kMargin - kButtonHeight;
@@ -124,20 +144,27 @@ void TFormSetGroupItem::FormShow()
     btnSet->setText(MessageTable.ParametersBtnSet);
     btnCancel->setText(MessageTable.ParametersBtnCancel);
     lblInfo->setText(FormatGroupNote(groupItem(m_pm, 0).Note, windowTitle()));
-
-    for (int i = 0; i < kMaxItems; ++i) {
-        lst[i]->clear();
-        pnlItem[i]->setVisible(i < shown);
-        if (i >= shown)
-            continue;
-        const TSettingItem item = groupItem(m_pm, i);
-        lblName[i]->setText(item.Title);
-        lst[i]->setAccessibleName(item.Title);
-        lst[i]->addItems(item.RuleValues.RuleTitle);
-    }
     ReadGroupValues();
     if (shown > 0)
         lst[0]->setFocus(Qt::OtherFocusReason);
+}
+
+// The panels are 170 pixels wide, wider when an entry of a shown list needs it in the
+// screen's font (up to a limit, beyond which the list scrolls), all of them alike.
+int TFormSetGroupItem::fittingPanelWidth() const
+{
+    constexpr int kWidestPanel = 320;
+    int widest = 0;
+    for (int i = 0; i < shownItems(); ++i) {
+        const QFontMetrics metrics = lst[i]->fontMetrics();
+        for (int row = 0; row < lst[i]->count(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(lst[i]->item(row)->text()));
+        widest = std::max(widest, lblName[i]->fontMetrics().horizontalAdvance(lblName[i]->text()));
+    }
+    // The list's frame, its item margins and its scroll bar, and the panel's margins.
+    const int needed = widest + 2 * lst[0]->frameWidth() + 8 +
+                       lst[0]->verticalScrollBar()->sizeHint().width() + 16;
+    return std::clamp(needed, kPanelWidth, kWidestPanel);
 }
 
 void TFormSetGroupItem::ReadGroupValues()
@@ -162,9 +189,10 @@ void TFormSetGroupItem::SelectValue(QListWidget* list, int32_t index)
     const TSettingItem item = groupItem(m_pm, index);
     const qsizetype row = item.RuleValues.RuleValue.lastIndexOf(item.ValueCurrent);
     list->clearSelection();
-    if (row >= 0 && row < list->count())
+    if (row >= 0 && row < list->count()) {
         list->setCurrentRow(int(row), QItemSelectionModel::ClearAndSelect);
-    else
+        list->scrollToItem(list->item(int(row)), QAbstractItemView::PositionAtCenter);
+    } else
         list->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
 }
 

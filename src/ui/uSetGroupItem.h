@@ -47,6 +47,7 @@ protected:
 
 private:
     int shownItems() const;
+    int fittingPanelWidth() const;
     void SelectValue(QListWidget* list, int32_t index);
 
     uint8_t m_pm = 0;

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -268,6 +269,39 @@ INSTANTIATE_TEST_SUITE_P(Items, GroupLayoutTest,
                          testing::Values(LayoutCase{1, 188, 300}, LayoutCase{3, 530, 300},
                                          LayoutCase{4, 701, 300}, LayoutCase{5, 701, 468},
                                          LayoutCase{9, 701, 468}));
+
+TestScheme schemeWithWideEntries()
+{
+    TestScheme scheme;
+    scheme.group1 = {groupItem("0=-6/60 inch      ( -2.54mm)\\r1=660/60 inch  ( 279.40mm)", 2),
+                     groupItem("0=Off\\r1=On", 1)};
+    return scheme;
+}
+
+class WideEntryTest : public test::UiFixture {
+protected:
+    WideEntryTest() : UiFixture(schemeWithWideEntries()) {}
+};
+
+// Entries wider than a list of the given size widen every panel alike, so that they can be
+// read whole in the screen's font.
+TEST_F(WideEntryTest, PanelsWidenToTheirWidestEntry)
+{
+    TFormSetGroupItem dialog;
+    ASSERT_TRUE(dialog.SetParameters(u"On"_qs, 1));
+    dialog.show();
+    const QWidget* panel1 = child<QWidget>(dialog, u"pnlItem1"_qs);
+    const QWidget* panel2 = child<QWidget>(dialog, u"pnlItem2"_qs);
+    const QListWidget* wide = child<QListWidget>(dialog, u"lst1"_qs);
+    const int text = wide->fontMetrics().horizontalAdvance(wide->item(0)->text());
+    EXPECT_GT(panel1->width(), 170);
+    EXPECT_LE(panel1->width(), 320);
+    EXPECT_LE(text, wide->viewport()->width() - wide->verticalScrollBar()->sizeHint().width());
+    EXPECT_EQ(panel2->width(), panel1->width());
+    EXPECT_EQ(panel2->x(), panel1->geometry().right() + 2);
+    EXPECT_EQ(dialog.width(), panel2->geometry().right() + 1 + 10);
+    EXPECT_EQ(dialog.height(), 300);
+}
 
 // ---- The card and certificate-book dialog ----
 
