@@ -1,8 +1,8 @@
 // Saves a PNG of each window of the program on a printer of the demo site: the main view's
 // pages, the item dialog of each item they offer, the group margin dialogs of the items with a
 // sub-group (the card and certificate-book dialog in both layouts), the head serial number
-// dialog and the waiting window. Runs start-up as the program does, then takes the pictures instead of
-// running the message loop. Message boxes go to the dialog log or standard error.
+// dialog and the waiting window. Runs start-up as the program does, then takes the pictures
+// instead of running the message loop. Message boxes go to the dialog log or standard error.
 //
 //   screenshots OUTPUT_FOLDER PRINTER [PAGE]
 #include "messages/MessageTable.h"
@@ -15,8 +15,8 @@
 #include "ui/UiWindowFactory.h"
 #include "ui/uHeadsn.h"
 #include "ui/uInvoiceTypeSetGroup.h"
-#include "ui/uSetGroupItem.h"
 #include "ui/uMain2.h"
+#include "ui/uSetGroupItem.h"
 #include "ui/uSetItem.h"
 #include "ui/uWaiting.h"
 

@@ -48,10 +48,9 @@ QString BuildGroupItemFrame(const GroupChoice& choice, const QString& tail)
 {
     if (!choice.value)
         return {};
-    const uint32_t valueBytes =
-        choice.item.nParameterByte == 1 || choice.item.nParameterByte == 2
-            ? choice.item.nParameterByte
-            : 0;
+    const uint32_t valueBytes = choice.item.nParameterByte == 1 || choice.item.nParameterByte == 2
+                                    ? choice.item.nParameterByte
+                                    : 0;
     return BuildSetFrame(choice.item.SetInstruction.trimmed(), *choice.value, valueBytes, tail) +
            u' ';
 }
@@ -92,8 +91,8 @@ FormValues ParseFormValuesReply(QByteArrayView reply, bool withHeight)
         return values;
     if (const auto top = entryAt(reply, 6, kFormTopMarginCode, 2)) {
         if (const auto value = DecodeValueBytes(*top, 2, 2))
-            values.topMarginEntry = rowIfInside(*value - kFormTopMarginMin,
-                                                kFormTopMarginMax - kFormTopMarginMin + 1);
+            values.topMarginEntry =
+                rowIfInside(*value - kFormTopMarginMin, kFormTopMarginMax - kFormTopMarginMin + 1);
     }
     if (const auto left = entryAt(reply, 10, kFormLeftMarginCode, 1))
         values.leftMarginEntry = rowIfInside(uint8_t((*left)[0]), kFormLeftMarginEntries);
@@ -133,16 +132,16 @@ QByteArray BuildFormSetCommand(const FormSettings& settings)
 {
     QByteArray bytes = frame({0x05, 0x01});
     if (settings.topMarginEntry)
-        bytes += frame(0x04, 0x13,
-                       EncodeValueBytes(*settings.topMarginEntry + kFormTopMarginMin, 2));
+        bytes +=
+            frame(0x04, 0x13, EncodeValueBytes(*settings.topMarginEntry + kFormTopMarginMin, 2));
     if (settings.heightUnits)
         bytes += frame(0x00, 0x1A, EncodeValueBytes(*settings.heightUnits, 2));
     if (settings.leftMarginEntry)
         bytes += frame(0x00, 0x0B, QByteArray(1, char(*settings.leftMarginEntry)));
     if (settings.copyAbilityEntry) {
         const int32_t entry = *settings.copyAbilityEntry;
-        bytes += frame(0x00, 0x10,
-                       QByteArray(1, char(entry == 0 ? kFormCopyAbilityAuto : entry - 1)));
+        bytes +=
+            frame(0x00, 0x10, QByteArray(1, char(entry == 0 ? kFormCopyAbilityAuto : entry - 1)));
     }
     return bytes + frame({0x05, 0x02});
 }
@@ -153,8 +152,8 @@ Result<std::optional<int32_t>> FormHeightUnits(double millimetres)
         return std::optional<int32_t>();
     const auto units = MillimetresToUnits(millimetres);
     if (!units || *units < 1 || *units > 0x7FFF)
-        return fail(QStringLiteral("a height of %1 mm does not fit the printer's value")
-                        .arg(millimetres));
+        return fail(
+            QStringLiteral("a height of %1 mm does not fit the printer's value").arg(millimetres));
     return std::optional<int32_t>(*units);
 }
 

@@ -133,11 +133,9 @@ void TFormSetGroupItem::FormShow()
     const int height = m_iItems <= 4 ? kOneRowHeight : kTwoRowsHeight;
     setFixedSize(width, height);
     const int buttonTop = height - kMargin - kButtonHeight;
-    grp1->setGeometry(kMargin, buttonTop - kMargin - kInfoHeight, width - 2 * kMargin,
-                      kInfoHeight);
+    grp1->setGeometry(kMargin, buttonTop - kMargin - kInfoHeight, width - 2 * kMargin, kInfoHeight);
     lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 26);
-    btnSet->setGeometry(width - 2 * (kButtonWidth + 5) - 5, buttonTop, kButtonWidth,
-                        kButtonHeight);
+    btnSet->setGeometry(width - 2 * (kButtonWidth + 5) - 5, buttonTop, kButtonWidth, kButtonHeight);
     btnCancel->setGeometry(width - kButtonWidth - 10, buttonTop, kButtonWidth, kButtonHeight);
 
     grp1->setTitle(MessageTable.ParametersNoteTitle);

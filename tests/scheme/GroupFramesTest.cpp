@@ -1,6 +1,6 @@
 // The units and frames of the group margin dialogs, without widgets.
-#include "comm/CommandFrames.h"
 #include "scheme/GroupFrames.h"
+#include "comm/CommandFrames.h"
 #include "scheme/GroupUnits.h"
 #include "support/TestSupport.h"
 
@@ -34,8 +34,8 @@ TEST(GroupUnits, UnitsAndMillimetres)
     const struct {
         int32_t units;
         int32_t millimetres;
-    } toMillimetres[] = {{300, 127}, {301, 127}, {150, 64}, {450, 190}, {0, 0}, {-150, -64},
-                         {65535, 27743}};
+    } toMillimetres[] = {{300, 127}, {301, 127},  {150, 64},     {450, 190},
+                         {0, 0},     {-150, -64}, {65535, 27743}};
     for (const auto& c : toMillimetres)
         EXPECT_EQ(UnitsToMillimetres(c.units), c.millimetres) << c.units;
 
@@ -59,10 +59,12 @@ TEST(GroupUnits, TheHeightTextReadsAndShows)
     const struct {
         const char16_t* text;
         std::optional<double> value;
-    } cases[] = {{u"127.0", 127.0}, {u"0.5", 0.5}, {u"12.", 12.0}, {u".5", 0.5}, {u"300", 300.0},
-                 {u"", std::nullopt}, {u".", std::nullopt}, {u"1.2.3", std::nullopt},
-                 {u"12,7", std::nullopt}, {u"12a", std::nullopt}, {u"-5", std::nullopt},
-                 {u" 5", std::nullopt}};
+    } cases[] = {{u"127.0", 127.0},       {u"0.5", 0.5},
+                 {u"12.", 12.0},          {u".5", 0.5},
+                 {u"300", 300.0},         {u"", std::nullopt},
+                 {u".", std::nullopt},    {u"1.2.3", std::nullopt},
+                 {u"12,7", std::nullopt}, {u"12a", std::nullopt},
+                 {u"-5", std::nullopt},   {u" 5", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(ParseMillimetreText(QString::fromUtf16(c.text)), c.value)
             << QString::fromUtf16(c.text).toStdString();
@@ -113,9 +115,11 @@ TEST(GroupFrames, TheGenericSetSendsTheChosenItemsBetweenEnterAndSave)
         QList<GroupChoice> choices;
         QByteArray sent;
     } cases[] = {
-        {"two bytes, -5", {choice(u"  1B 1D 1E 05 04 60 ", 2, -5)},
+        {"two bytes, -5",
+         {choice(u"  1B 1D 1E 05 04 60 ", 2, -5)},
          "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 04 60 05 80 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"},
-        {"one byte, -5", {choice(u"1B 1D 1E 05 04 61", 1, -5)},
+        {"one byte, -5",
+         {choice(u"1B 1D 1E 05 04 61", 1, -5)},
          "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 04 61 FB 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"},
         {"nothing chosen",
          {choice(u"1B 1D 1E 05 04 60", 2, std::nullopt),
@@ -136,8 +140,8 @@ TEST(GroupFrames, TheGenericSetSendsTheChosenItemsBetweenEnterAndSave)
 
 TEST(GroupFrames, AValueThatDoesNotFitItsBytesSendsNothing)
 {
-    for (const auto& c : {choice(u"1B 1D 1E 05 04 61", 1, 300),
-                          choice(u"1B 1D 1E 05 04 60", 2, 0x8000)}) {
+    for (const auto& c :
+         {choice(u"1B 1D 1E 05 04 61", 1, 300), choice(u"1B 1D 1E 05 04 60", 2, 0x8000)}) {
         const auto sent = BuildGroupSetCommand(defaultFrames(), {c});
         ASSERT_FALSE(sent);
         EXPECT_TRUE(sent.error().text.contains(u"does not fit")) << sent.error().text.toStdString();
@@ -155,10 +159,9 @@ TEST(GroupFrames, TheFormValuesComeFromTheirFixedPlaces)
     EXPECT_EQ(hex(FormValuesRequest(false)), "1B 1D 1E 05 03 03 4B 0A 0F 1B 1D 1F");
     EXPECT_EQ(hex(FormValuesRequest(true)), "1B 1D 1E 05 03 04 4B 0A 0F 4D 1B 1D 1F");
 
-    const QByteArray card =
-        bytes({0x4B, 0x02, 0x05, 0x80, 0x0A, 0x01, 0x03, 0x0F, 0x01, 0x07});
-    const QByteArray book = bytes({0x4B, 0x02, 0x13, 0x00, 0x0A, 0x01, 0x05, 0x0F, 0x01, 0x02,
-                                   0x4D, 0x02, 0x2C, 0x01});
+    const QByteArray card = bytes({0x4B, 0x02, 0x05, 0x80, 0x0A, 0x01, 0x03, 0x0F, 0x01, 0x07});
+    const QByteArray book =
+        bytes({0x4B, 0x02, 0x13, 0x00, 0x0A, 0x01, 0x05, 0x0F, 0x01, 0x02, 0x4D, 0x02, 0x2C, 0x01});
     const struct {
         const char* what;
         QByteArray reply;
@@ -169,8 +172,8 @@ TEST(GroupFrames, TheFormValuesComeFromTheirFixedPlaces)
         {"19/60 inch, 5/10, 3 plies, 300", valuesReply(book, 4), true, 38, 5, 3, 300},
         {"the height only when asked", valuesReply(book, 4), false, 38, 5, 3, std::nullopt},
         {"no reply", {}, true, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-        {"11 bytes", valuesReply(card, 3).left(11), true, std::nullopt, std::nullopt,
-         std::nullopt, std::nullopt},
+        {"11 bytes", valuesReply(card, 3).left(11), true, std::nullopt, std::nullopt, std::nullopt,
+         std::nullopt},
         {"cut after the top margin", valuesReply(card, 3).left(12), false, 14, std::nullopt,
          std::nullopt, std::nullopt},
         {"stray bytes ahead", bytes({0x00, 0xFF}) + valuesReply(card, 3), false, std::nullopt,
@@ -178,11 +181,11 @@ TEST(GroupFrames, TheFormValuesComeFromTheirFixedPlaces)
         {"garbage", QByteArray(40, char(0xA5)), true, std::nullopt, std::nullopt, std::nullopt,
          std::nullopt},
         {"values without an entry",
-         valuesReply(bytes({0x4B, 0x02, 0x47, 0x00, 0x0A, 0x01, 0x06, 0x0F, 0x01, 0x08}), 3),
-         false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+         valuesReply(bytes({0x4B, 0x02, 0x47, 0x00, 0x0A, 0x01, 0x06, 0x0F, 0x01, 0x08}), 3), false,
+         std::nullopt, std::nullopt, std::nullopt, std::nullopt},
         {"-19 and 70 are the ends of the list",
-         valuesReply(bytes({0x4B, 0x02, 0x13, 0x80, 0x0A, 0x01, 0x00, 0x0F, 0x01, 0x06}), 3),
-         false, 0, 0, 7, std::nullopt},
+         valuesReply(bytes({0x4B, 0x02, 0x13, 0x80, 0x0A, 0x01, 0x00, 0x0F, 0x01, 0x06}), 3), false,
+         0, 0, 7, std::nullopt},
     };
     for (const auto& c : cases) {
         const FormValues values = ParseFormValuesReply(c.reply, c.withHeight);
@@ -211,10 +214,12 @@ TEST(GroupFrames, TheFormSetSendsTheChosenPartsBetweenEnterAndSave)
         FormSettings settings;
         QByteArray sent;
     } cases[] = {
-        {"everything", {14, 300, 3, 0},
+        {"everything",
+         {14, 300, 3, 0},
          "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 13 05 80 1B 1D 1F 1B 1D 1E 00 1A 2C 01 1B 1D 1F "
          "1B 1D 1E 00 0B 03 1B 1D 1F 1B 1D 1E 00 10 07 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"},
-        {"19/60 inch and 2 plies", {38, std::nullopt, std::nullopt, 2},
+        {"19/60 inch and 2 plies",
+         {38, std::nullopt, std::nullopt, 2},
          "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 04 13 13 00 1B 1D 1F 1B 1D 1E 00 10 01 1B 1D 1F "
          "1B 1D 1E 05 02 1B 1D 1F"},
         {"nothing chosen", {}, "1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"},

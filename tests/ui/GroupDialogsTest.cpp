@@ -1,8 +1,9 @@
 // The group margin dialogs: the sub-group's item lists and the card and certificate-book
 // dialog, on a virtual printer, and the item dialog that opens them.
+#include "ui/GroupDialogs.h"
 #include "FormChild.h"
 #include "UiFixture.h"
-#include "ui/GroupDialogs.h"
+#include "ui/UiWindowFactory.h"
 #include "ui/uInvoiceTypeSetGroup.h"
 #include "ui/uSetGroupItem.h"
 #include "ui/uSetItem.h"
@@ -189,10 +190,12 @@ TEST_F(GroupDialogTest, SubGroupsWithoutAPageAreOutOfIndex)
         TFormSetGroupItem dialog;
         const Status ready = dialog.SetParameters(u"Letter"_qs, c.subGroup);
         EXPECT_EQ(bool(ready), c.page != 0) << c.subGroup;
-        if (ready)
+        if (ready) {
             EXPECT_EQ(dialog.Page(), c.page);
-        else
-            EXPECT_EQ(ready.error().text, QStringLiteral("SubGroup out of index: %1").arg(c.subGroup));
+        } else {
+            EXPECT_EQ(ready.error().text,
+                      QStringLiteral("SubGroup out of index: %1").arg(c.subGroup));
+        }
     }
 }
 
@@ -253,15 +256,17 @@ TEST_P(GroupLayoutTest, ColumnsRowsAndAtMostEightLists)
         EXPECT_EQ(!panel->isHidden(), i <= shown) << i;
         EXPECT_EQ(panel->size(), QSize(170, 143));
         EXPECT_EQ(panel->x(), 8 + (i - 1) % 4 * 171);
-        if (i <= shown)
+        if (i <= shown) {
             EXPECT_LE(panel->geometry().right(), dialog.width()) << i;
+        }
     }
     // The printer holds each item at 1 ("On"): every shown list sends it, the ninth never.
     takeFrames();
     child<QPushButton>(dialog, u"btnSet"_qs)->click();
     QByteArray expected = "1B 1D 1E 05 01 1B 1D 1F ";
     for (int i = 0; i < shown; ++i)
-        expected += "1B 1D 1E 05 04 " + QByteArray::number(0x60 + i, 16).toUpper() + " 01 1B 1D 1F ";
+        expected +=
+            "1B 1D 1E 05 04 " + QByteArray::number(0x60 + i, 16).toUpper() + " 01 1B 1D 1F ";
     EXPECT_EQ(test::spacedHex(takeFrames()), expected + "1B 1D 1E 05 02 1B 1D 1F");
 }
 
@@ -351,8 +356,9 @@ TEST_F(GroupDialogTest, TheFormDialogReadsItsValuesInEitherLayout)
         EXPECT_EQ(selectedRow(top), 14);
         EXPECT_EQ(selectedRow(list(dialog, 3)), 3);
         EXPECT_EQ(selectedRow(list(dialog, 4)), 0);
-        if (c.height)
+        if (c.height) {
             EXPECT_EQ(child<QLineEdit>(dialog, u"medt1"_qs)->text(), u"127.0");
+        }
         dialog.hide();
     }
     EXPECT_TRUE(platform.ui().boxes.isEmpty());
@@ -560,6 +566,25 @@ TEST_F(GroupDialogTest, TheItemDialogOpensTheGroupDialogOfTheChoiceAfterASet)
         EXPECT_EQ(child<QPushButton>(dialog, u"btnCancel"_qs)->text(),
                   MessageTable.ParametersBtnReturn);
     }
+}
+
+// Run mode 1 makes both group dialogs with its item dialog, hidden until a set opens one.
+TEST_F(GroupDialogTest, RunModeOneMakesBothGroupDialogsAtStart)
+{
+    {
+        UiWindowFactory factory;
+        ASSERT_TRUE(factory.createItemModeWindows());
+        ASSERT_TRUE(FormSetGroupItem());
+        ASSERT_TRUE(frmInvoiceType_SetGruop());
+        EXPECT_EQ(FormSetGroupItem()->parent(), factory.itemDialog());
+        EXPECT_EQ(frmInvoiceType_SetGruop()->parent(), factory.itemDialog());
+        EXPECT_FALSE(FormSetGroupItem()->isVisible());
+        EXPECT_FALSE(frmInvoiceType_SetGruop()->isVisible());
+        EXPECT_TRUE(factory.itemDialog()->isVisible());
+    }
+    // They go with the item dialog.
+    EXPECT_FALSE(FormSetGroupItem());
+    EXPECT_FALSE(frmInvoiceType_SetGruop());
 }
 
 TEST_F(GroupDialogTest, ASubGroupWithoutAPageIsSaidInsteadOfShown)

@@ -29,19 +29,20 @@ QByteArray writeScheme(const QByteArray& text)
 QByteArray section(const char* page, const QList<TestItem>& items, int firstCode,
                    const char* listSection = nullptr)
 {
-    QByteArray text = QByteArray("[") + (listSection ? QByteArray(listSection) : page + QByteArray("Section")) +
+    QByteArray text = QByteArray("[") +
+                      (listSection ? QByteArray(listSection) : page + QByteArray("Section")) +
                       "]\nItemCount=" + QByteArray::number(items.size()) + "\n";
     for (int i = 0; i < items.size(); ++i) {
         const TestItem& item = items[i];
-        const QByteArray code = item.code.isEmpty() ? QByteArray::number(firstCode + i, 16).toUpper()
-                                                    : item.code;
+        const QByteArray code =
+            item.code.isEmpty() ? QByteArray::number(firstCode + i, 16).toUpper() : item.code;
         const QByteArray note = item.note.isEmpty() ? "Note " + QByteArray::number(i) : item.note;
-        const QByteArray set = item.setInstruction.isEmpty() ? "%SET% " + code : item.setInstruction;
+        const QByteArray set =
+            item.setInstruction.isEmpty() ? "%SET% " + code : item.setInstruction;
         text += QByteArray("[") + page + "Item" + QByteArray::number(i + 1).rightJustified(2, '0') +
                 "]\nName=" + item.name + "\nIcon=" + item.icon + "\nTitle.EN=" + page + " item " +
-                QByteArray::number(i) + "\nNote.EN=" + note +
-                "\nExplain.EN=Explain " + QByteArray::number(i) + "\nGetInstruction=" + code +
-                "\nSetInstruction=" + set +
+                QByteArray::number(i) + "\nNote.EN=" + note + "\nExplain.EN=Explain " +
+                QByteArray::number(i) + "\nGetInstruction=" + code + "\nSetInstruction=" + set +
                 "\nParameterCount=" + QByteArray::number(item.parameterBytes) +
                 "\nRuleType=ENUM\nRule.EN=" + item.rule +
                 "\nDefault=1\nSubGroup=" + QByteArray::number(item.subGroup) + "\n";
