@@ -1,7 +1,8 @@
 // Saves a PNG of each window of the program on a printer of the demo site: the main view's
-// pages, the item dialog of each item they offer, the head serial number dialog and the
-// waiting window. Runs start-up as the program does, then takes the pictures instead of
-// running the message loop. Message boxes go to the dialog log or standard error.
+// pages, the item dialog of each item they offer, the group margin dialogs of the items with a
+// sub-group (the card and certificate-book dialog in both layouts), the head serial number
+// dialog and the waiting window. Runs start-up as the program does, then takes the pictures
+// instead of running the message loop. Message boxes go to the dialog log or standard error.
 //
 //   screenshots OUTPUT_FOLDER PRINTER [PAGE]
 #include "messages/MessageTable.h"
@@ -13,7 +14,9 @@
 #include "ui/QtUiServices.h"
 #include "ui/UiWindowFactory.h"
 #include "ui/uHeadsn.h"
+#include "ui/uInvoiceTypeSetGroup.h"
 #include "ui/uMain2.h"
+#include "ui/uSetGroupItem.h"
 #include "ui/uSetItem.h"
 #include "ui/uWaiting.h"
 
@@ -46,6 +49,7 @@ public:
                 break;
             view->btnModeClick();
         }
+        saveGroupDialogs(view);
         ps::THeadSNForm headSn;
         headSn.show();
         save(&headSn, QStringLiteral("head-sn"));
@@ -70,6 +74,41 @@ private:
             dialog.show();
             save(&dialog, QStringLiteral("item-page%1-%2").arg(page).arg(i, 2, 10, QLatin1Char('0')));
             dialog.hide();
+        }
+    }
+
+    // The dialogs the items with a sub-group open after a set, captioned with a value of the
+    // item that opens them.
+    void saveGroupDialogs(QWidget* owner)
+    {
+        for (uint8_t page : {uint8_t(100), uint8_t(99), uint8_t(0)}) {
+            for (int i = 0; i < ps::SchemeOptions->GetItemLength(page); ++i) {
+                ps::TSettingItem item;
+                ps::SchemeOptions->GetItem(page, i, item);
+                const QStringList titles = item.RuleValues.RuleTitle;
+                if (item.iSubGroup <= 0 || titles.isEmpty())
+                    continue;
+                ps::TFormSetGroupItem group(owner);
+                // The generic dialog shows the values below the card forms of sub-group 64.
+                const int generic = item.iSubGroup == 64 ? std::min<int>(2, titles.size() - 1) : 0;
+                if (group.SetParameters(titles[generic], item.iSubGroup)) {
+                    group.show();
+                    save(&group, QStringLiteral("group%1").arg(item.iSubGroup));
+                    group.hide();
+                }
+                if (item.iSubGroup != 64)
+                    continue;
+                ps::TfrmInvoiceType_SetGruop form(owner);
+                for (int index : {3, 4}) {
+                    if (index >= titles.size())
+                        continue;
+                    form.ArrangePanels(index);
+                    form.setWindowTitle(titles[index]);
+                    form.show();
+                    save(&form, QStringLiteral("group64-form%1").arg(index));
+                    form.hide();
+                }
+            }
         }
     }
 

@@ -85,6 +85,15 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     c.modelCode = s.readString(u"ModelCode", c.modelCode);
     c.modelName = s.readString(u"ModelName", c.modelName);
     c.firmwareVersion = s.readString(u"Firmware", c.firmwareVersion);
+    const int32_t detected = s.readInteger(u"DetectedPageLength", c.detectedPageLength);
+    if (detected < 0 || detected > 0xFFFF) {
+        *error = QStringLiteral("[%1] DetectedPageLength=%2: write a length in 1/60 inch from 0 "
+                                "to 65535.")
+                     .arg(section)
+                     .arg(detected);
+        return false;
+    }
+    c.detectedPageLength = uint16_t(detected);
     c.latencyMs = s.readInteger(u"Latency", int32_t(c.latencyMs));
     c.replyChunkBytes = s.readInteger(u"ChunkBytes", c.replyChunkBytes);
     c.chunkIntervalMs = s.readInteger(u"ChunkInterval", int32_t(c.chunkIntervalMs));

@@ -1,5 +1,6 @@
 #include "UiWindowFactory.h"
 
+#include "GroupDialogs.h"
 #include "app/Startup.h"
 #include "platform/Platform.h"
 #include "uHeadsn.h"
@@ -24,6 +25,8 @@ bool UiWindowFactory::createItemModeWindows()
     m_itemDialog = std::make_unique<TfrmSetItem>();
     // Made at start for the wizard; never shown in this mode.
     m_headSerialNumber = std::make_unique<THeadSNForm>();
+    // The group margin dialogs the item dialog opens after a set; hidden until then.
+    CreateGroupDialogs(m_itemDialog.get());
     m_mainWindow = m_itemDialog.get();
     m_mainWindowName = QStringLiteral("item setting dialog");
     QObject::connect(m_itemDialog.get(), &QDialog::finished, qApp, &QCoreApplication::quit);

@@ -2,6 +2,7 @@
 
 #include "FormSupport.h"
 #include "Mnemonics.h"
+#include "GroupDialogs.h"
 #include "TWebLabel.h"
 #include "messages/MessageTable.h"
 #include "comm/HexCommand.h"
@@ -535,6 +536,8 @@ void TfrmSetItem::btnSetClick()
 // After a set: the value read back, and the success message or the group's own dialog.
 void TfrmSetItem::reportSetOutcome(const TSettingItem& item, const SetItemOutcome& outcome)
 {
+    // The choice that was sent, before the value read back moves the selection.
+    const int32_t position = SelectedPosition();
     m_bHasSetPrinter = true;
     if (outcome.readBack)
         m_iPrinterItemValue = *outcome.readBack;
@@ -550,7 +553,7 @@ void TfrmSetItem::reportSetOutcome(const TSettingItem& item, const SetItemOutcom
         close();
         return;
     }
-    notAvailableYet(); // the group margin dialogs
+    ShowGroupDialog(this, item, position);
 }
 
 void TfrmSetItem::btnCancelClick()

@@ -26,18 +26,23 @@ QByteArray writeScheme(const QByteArray& text)
     return path.toUtf8();
 }
 
-QByteArray section(const char* page, const QList<TestItem>& items, int firstCode)
+QByteArray section(const char* page, const QList<TestItem>& items, int firstCode,
+                   const char* listSection = nullptr)
 {
-    QByteArray text = QByteArray("[") + page + "Section]\nItemCount=" +
-                      QByteArray::number(items.size()) + "\n";
+    QByteArray text = QByteArray("[") +
+                      (listSection ? QByteArray(listSection) : page + QByteArray("Section")) +
+                      "]\nItemCount=" + QByteArray::number(items.size()) + "\n";
     for (int i = 0; i < items.size(); ++i) {
         const TestItem& item = items[i];
-        const QByteArray code = QByteArray::number(firstCode + i, 16).toUpper();
+        const QByteArray code =
+            item.code.isEmpty() ? QByteArray::number(firstCode + i, 16).toUpper() : item.code;
+        const QByteArray note = item.note.isEmpty() ? "Note " + QByteArray::number(i) : item.note;
+        const QByteArray set =
+            item.setInstruction.isEmpty() ? "%SET% " + code : item.setInstruction;
         text += QByteArray("[") + page + "Item" + QByteArray::number(i + 1).rightJustified(2, '0') +
                 "]\nName=" + item.name + "\nIcon=" + item.icon + "\nTitle.EN=" + page + " item " +
-                QByteArray::number(i) + "\nNote.EN=Note " + QByteArray::number(i) +
-                "\nExplain.EN=Explain " + QByteArray::number(i) + "\nGetInstruction=" + code +
-                "\nSetInstruction=%SET% " + code +
+                QByteArray::number(i) + "\nNote.EN=" + note + "\nExplain.EN=Explain " +
+                QByteArray::number(i) + "\nGetInstruction=" + code + "\nSetInstruction=" + set +
                 "\nParameterCount=" + QByteArray::number(item.parameterBytes) +
                 "\nRuleType=ENUM\nRule.EN=" + item.rule +
                 "\nDefault=1\nSubGroup=" + QByteArray::number(item.subGroup) + "\n";
@@ -62,6 +67,10 @@ QByteArray TestScheme::text() const
     text += section("Base", base, 0x10);
     text += section("Maintenance", maintenance, 0x50);
     text += section("Advance", advanced, 0x40);
+    if (!group1.isEmpty())
+        text += section("SubGroup01", group1, 0x60, "SubGroup01");
+    if (!group64.isEmpty())
+        text += section("SubGroup64", group64, 0x70, "SubGroup64");
     return text.replace("%SET%", setInstructionHead);
 }
 

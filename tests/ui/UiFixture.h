@@ -15,11 +15,16 @@ struct TestItem {
     QByteArray rule = "0=Off\\r1=On (default)";
     int parameterBytes = 1;
     int subGroup = 0;
+    QByteArray code;           // empty: numbered by its place
+    QByteArray setInstruction; // empty: the scheme's set head and the code
+    QByteArray note;           // empty: "Note <index>"
 };
 
 // Items numbered by their code: page 100 from 0x10, page 99 from 0x50, page 0 from 0x40.
 struct TestScheme {
     QList<TestItem> base, maintenance, advanced;
+    // Sub-groups 1 (codes from 0x60) and 64 (codes from 0x70).
+    QList<TestItem> group1, group64;
     QByteArray webAddress = "https://www.veltrani.example/support";
     QByteArray setInstructionHead = "1B 1D 1E 05 04";
     QByteArray globalExtra;
