@@ -51,6 +51,7 @@ void BM_LoadSchemeLists(benchmark::State& state)
 BENCHMARK(BM_LoadSchemeLists)
     ->Arg(255)
     ->Arg(2550)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

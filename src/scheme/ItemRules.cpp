@@ -414,7 +414,7 @@ void parseEnum(TSettingItem& item)
     const auto count = entries.size();
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
-    item.RuleValues.RuleTitle = QList<QString>(count);
+    QList<QString> titles(count);
     QString restored;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [name, value] = splitNameValue(entries[i]);
@@ -423,8 +423,9 @@ void parseEnum(TSettingItem& item)
         else
             showRuleError(QStringLiteral("while parseing Enum rule\"%1\"(%2)Exception !")
                               .arg(item.Title, QString::number(i)));
-        item.RuleValues.RuleTitle[i] = RestoreRuleText(value);
+        titles[i] = RestoreRuleText(value);
     }
+    item.RuleValues.RuleTitle = std::move(titles);
 }
 
 // The keys of a SERIAL rule, the four required ones first.
@@ -462,7 +463,37 @@ QString serialTitle(int64_t shown, QStringView title, QStringView note)
     return text;
 }
 
-bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error)
+// The titles of a SERIAL rule, made when asked: the value as shown, the rule's title and,
+// with a millimetre multiplier, the note.
+class SerialTitles : public RuleTitleSource {
+public:
+    SerialTitles(std::shared_ptr<const NumberFormat> numbers, int64_t min, int64_t step,
+                 int64_t displayAdd, QString title, double mmMultiply)
+        : m_numbers(std::move(numbers)), m_min(min), m_step(step), m_displayAdd(displayAdd),
+          m_title(std::move(title)), m_mmMultiply(mmMultiply)
+    {
+    }
+
+    QString title(qsizetype position) const override
+    {
+        const int64_t v = m_min + m_step * position;
+        NoteBuffer noteBuffer;
+        QString noteStorage;
+        const QStringView note = m_mmMultiply != 0.0
+                                     ? m_numbers->note(double(v) * m_mmMultiply, noteBuffer,
+                                                       noteStorage)
+                                     : QStringView();
+        return serialTitle(v + m_displayAdd, m_title, note);
+    }
+
+private:
+    std::shared_ptr<const NumberFormat> m_numbers;
+    int64_t m_min, m_step, m_displayAdd;
+    QString m_title;
+    double m_mmMultiply;
+};
+
+bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& numbers, QString* error)
 {
     RuleEntries entries(item.RuleString);
     if (entries.size() < 4)
@@ -490,7 +521,7 @@ bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error
     }
     auto [min, max, step, displayAdd] = required;
     const auto& mmText = values[kMmMultiply];
-    const double mmMultiply = mmText ? numbers.toDouble(*mmText).value_or(0.0) : 0.0;
+    const double mmMultiply = mmText ? numbers->toDouble(*mmText).value_or(0.0) : 0.0;
     const QStringView title = values[kTitle].value_or(QStringView());
 
     if (max < min)
@@ -508,18 +539,13 @@ bool parseSerial(TSettingItem& item, const NumberFormat& numbers, QString* error
     const bool withNote = mmMultiply > 0.001 || mmMultiply < -0.001;
     item.nRuleValueCount = uint32_t(count);
     item.RuleValues.RuleValue = QList<int32_t>(count, 0);
-    item.RuleValues.RuleTitle = QList<QString>(count);
     int32_t* const ruleValues = item.RuleValues.RuleValue.data();
-    QString* const ruleTitles = item.RuleValues.RuleTitle.data();
-    NoteBuffer noteBuffer;
-    QString noteStorage;
     qsizetype j = 0;
-    for (int64_t v = min; v <= max && j < count; v += step, ++j) {
+    for (int64_t v = min; v <= max && j < count; v += step, ++j)
         ruleValues[j] = int32_t(v);
-        const QStringView note =
-            withNote ? numbers.note(double(v) * mmMultiply, noteBuffer, noteStorage) : QStringView();
-        ruleTitles[j] = serialTitle(v + displayAdd, title, note);
-    }
+    item.RuleValues.RuleTitle = RuleTitles(
+        j, std::make_shared<SerialTitles>(numbers, min, step, displayAdd, title.toString(),
+                                          withNote ? mmMultiply : 0.0));
     return true;
 }
 
@@ -557,7 +583,7 @@ QStringList SplitRuleEntries(const QString& ruleText)
     return marked;
 }
 
-ItemRuleParser::ItemRuleParser() : m_numbers(std::make_unique<const NumberFormat>()) {}
+ItemRuleParser::ItemRuleParser() : m_numbers(std::make_shared<const NumberFormat>()) {}
 
 ItemRuleParser::~ItemRuleParser() = default;
 
@@ -569,7 +595,7 @@ bool ItemRuleParser::parse(TSettingItem& item, QString* error) const
         return true;
     }
     if (sameNoCase(kind, u"SERIAL"))
-        return parseSerial(item, *m_numbers, error);
+        return parseSerial(item, m_numbers, error);
     item.RuleValues = {};
     return true;
 }

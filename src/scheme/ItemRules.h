@@ -40,7 +40,8 @@ public:
     class NumberFormat;
 
 private:
-    std::unique_ptr<const NumberFormat> m_numbers;
+    // Shared with the titles of the SERIAL rules it parsed, which are made when asked.
+    std::shared_ptr<const NumberFormat> m_numbers;
 };
 
 } // namespace ps

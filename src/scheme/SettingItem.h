@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RuleTitles.h"
+
 #include <QList>
 #include <QString>
 #include <cstdint>
@@ -13,7 +15,7 @@ inline constexpr int32_t kValueNotRead = INT32_MIN;
 // The selectable values of an item and the title of each.
 struct TTagItemRuleValues {
     QList<int32_t> RuleValue;
-    QList<QString> RuleTitle;
+    RuleTitles RuleTitle;
 };
 
 // One setting of the printer, or one function button.
