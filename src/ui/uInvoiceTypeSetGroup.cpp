@@ -1,5 +1,6 @@
 #include "uInvoiceTypeSetGroup.h"
 
+#include "Mnemonics.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "scheme/GroupFrames.h"
@@ -200,6 +201,7 @@ void TfrmInvoiceType_SetGruop::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+    AssignMnemonics(this);
 }
 
 void TfrmInvoiceType_SetGruop::FormShow()

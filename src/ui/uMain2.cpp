@@ -464,6 +464,8 @@ void TfrmMainView2::btnClick(int slot)
         ShowNotAvailableYet();
     }
     show();
+    // Back from the dialog the main view takes the keyboard again, window manager or not.
+    activateWindow();
 }
 
 void TfrmMainView2::openItemDialog()

@@ -1,5 +1,6 @@
 #include "uSetGroupItem.h"
 
+#include "Mnemonics.h"
 #include "comm/PortLists.h"
 #include "comm/RawJobs.h"
 #include "comm/SpoolerQueries.h"
@@ -98,6 +99,7 @@ void TFormSetGroupItem::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+    AssignMnemonics(this);
 }
 
 int TFormSetGroupItem::shownItems() const

@@ -3,6 +3,7 @@
 #include "ui/GroupDialogs.h"
 #include "FormChild.h"
 #include "UiFixture.h"
+#include "ui/Mnemonics.h"
 #include "ui/UiWindowFactory.h"
 #include "ui/uInvoiceTypeSetGroup.h"
 #include "ui/uSetGroupItem.h"
@@ -103,8 +104,9 @@ TEST_F(GroupDialogTest, ShowReadsTheGroupAndSelectsTheCurrentValues)
     EXPECT_EQ(dialog.windowTitle(), u"Letter");
     EXPECT_EQ(child<QLabel>(dialog, u"lblInfo"_qs)->text(), u"Margins of \"Letter\" at 100%.");
     EXPECT_EQ(child<QGroupBox>(dialog, u"grp1"_qs)->title(), MessageTable.ParametersNoteTitle);
-    EXPECT_EQ(child<QPushButton>(dialog, u"btnSet"_qs)->text(), MessageTable.ParametersBtnSet);
-    EXPECT_EQ(child<QPushButton>(dialog, u"btnCancel"_qs)->text(),
+    EXPECT_EQ(CaptionWithoutMnemonic(child<QPushButton>(dialog, u"btnSet"_qs)->text()),
+              MessageTable.ParametersBtnSet);
+    EXPECT_EQ(CaptionWithoutMnemonic(child<QPushButton>(dialog, u"btnCancel"_qs)->text()),
               MessageTable.ParametersBtnCancel);
     EXPECT_EQ(child<QLabel>(dialog, u"lblName2"_qs)->text(), u"SubGroup01 item 1");
     EXPECT_EQ(list(dialog, 2)->count(), 3);
@@ -155,7 +157,7 @@ TEST_F(GroupDialogTest, SetSendsTheChosenValuesInOneWrite)
         EXPECT_EQ(platform.ui().boxes[0].text, MessageTable.SetPrinterSuccess);
         EXPECT_EQ(platform.ui().boxes[0].caption, MessageTable.HintTitle);
         EXPECT_EQ(platform.ui().boxes[0].icon, MessageIcon::Information);
-        EXPECT_EQ(child<QPushButton>(dialog, u"btnCancel"_qs)->text(),
+        EXPECT_EQ(CaptionWithoutMnemonic(child<QPushButton>(dialog, u"btnCancel"_qs)->text()),
                   MessageTable.ParametersBtnReturn);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -563,7 +565,7 @@ TEST_F(GroupDialogTest, TheItemDialogOpensTheGroupDialogOfTheChoiceAfterASet)
         EXPECT_EQ(opened.width, c.width);
         EXPECT_EQ(device(u"t"_qs).settingValue(uint8_t(0x10 + c.item)), c.row);
         EXPECT_TRUE(platform.ui().boxes.isEmpty()); // no "Setup is successful."
-        EXPECT_EQ(child<QPushButton>(dialog, u"btnCancel"_qs)->text(),
+        EXPECT_EQ(CaptionWithoutMnemonic(child<QPushButton>(dialog, u"btnCancel"_qs)->text()),
                   MessageTable.ParametersBtnReturn);
     }
 }
