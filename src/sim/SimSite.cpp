@@ -166,6 +166,15 @@ int SimSite::write(vprinter::VirtualPrinter* device, QByteArrayView bytes)
     return written;
 }
 
+int SimSite::writeJob(vprinter::VirtualPrinter* device, QByteArrayView bytes)
+{
+    Guard guard(m_lock);
+    const int written = device->printJob(bytes, Platform::clock().monotonicMs());
+    if (!m_config.stateFile.isEmpty())
+        saveStateIfChanged();
+    return written;
+}
+
 void SimSite::restoreState()
 {
     const int64_t now = Platform::clock().monotonicMs();
@@ -323,7 +332,7 @@ std::optional<int64_t> SimSpooler::printRaw(const QString& printer, const QStrin
     if (!p)
         return std::nullopt;
     // A printer without a device behind its port still takes the job into its queue.
-    if (device && m_site->write(device, data) < 0)
+    if (device && m_site->writeJob(device, data) < 0)
         return 0;
     return data.size();
 }

@@ -40,6 +40,8 @@ public:
     int write(vprinter::VirtualPrinter* device, QByteArrayView bytes);
     QByteArray read(vprinter::VirtualPrinter* device, int maxBytes, int64_t timeoutMs,
                     bool wholeFrame, bool* timedOut);
+    // A whole print job from the spooler: the printer keeps it among its jobs, then takes it.
+    int writeJob(vprinter::VirtualPrinter* device, QByteArrayView bytes);
 
     std::recursive_mutex& lock() { return m_lock; }
 

@@ -101,6 +101,16 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     c.dropReplies = s.readInteger(u"DropReplies", c.dropReplies);
     c.shortWriteBytes = s.readInteger(u"ShortWrite", c.shortWriteBytes);
     c.unplugged = s.readBool(u"Unplugged", c.unplugged);
+    // The ink-jet maintenance timeline: how long the printer works, and its cartridge.
+    c.noInkCartridge = s.readBool(u"NoInkCartridge", c.noInkCartridge);
+    auto& times = c.durations;
+    times.cleaningMs = s.readInteger(u"CleaningTime", int32_t(times.cleaningMs));
+    times.deepCleaningMs = s.readInteger(u"DeepCleaningTime", int32_t(times.deepCleaningMs));
+    times.bearingCleaningMs = s.readInteger(u"BearingCleaningTime", int32_t(times.bearingCleaningMs));
+    times.headChangeMs = s.readInteger(u"HeadChangeTime", int32_t(times.headChangeMs));
+    times.cartridgeChangeMs = s.readInteger(u"CartridgeChangeTime", int32_t(times.cartridgeChangeMs));
+    times.checkPageMs = s.readInteger(u"CheckPageTime", int32_t(times.checkPageMs));
+    times.printJobMs = s.readInteger(u"PrintJobTime", int32_t(times.printJobMs));
     for (const QString& period : s.readString(u"Busy", {}).split(u',', Qt::SkipEmptyParts)) {
         const QStringList ends = period.split(u'-');
         const auto from = parseIntText(ends.value(0).trimmed(), HexPrefixes::DollarOr0xEitherCase);

@@ -3,8 +3,11 @@
 #include "FormSupport.h"
 #include "Mnemonics.h"
 #include "GroupDialogs.h"
+#include "InkActions.h"
+#include "uHeadsn.h"
 #include "TWebLabel.h"
 #include "messages/MessageTable.h"
+#include "comm/HeadSerial.h"
 #include "comm/HexCommand.h"
 #include "comm/SpoolerQueries.h"
 #include "comm/USBPrinterPort.h"
@@ -12,6 +15,7 @@
 #include "scheme/ItemValue.h"
 #include "scheme/ProcessValues.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -33,18 +37,6 @@ constexpr int kFormWidth = 358;
 constexpr int kBottomHeight = 41;
 constexpr int kInfoHeight = 96;
 constexpr int kButtonTop = 8;
-
-// The picture pages whose Back and Next buttons walk through a replacement.
-bool IsWizardStem(const QString& stem)
-{
-    static const QStringList exact = {
-        u"Changebox"_qs,   u"Changehead"_qs,   u"ChangeboxA"_qs,  u"ChangeboxB"_qs,
-        u"ChangeboxC"_qs,  u"ChangeboxD"_qs,   u"ChangeboxC_B"_qs, u"ChangeheadA"_qs,
-        u"ChangeheadB"_qs, u"ChangeheadC"_qs,  u"ChangeheadD"_qs};
-    return exact.contains(stem) ||
-           stem.compare(u"Changehead_TR3", Qt::CaseInsensitive) == 0 ||
-           stem.compare(u"Changehead_TR4", Qt::CaseInsensitive) == 0;
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, int left)
 {
@@ -141,8 +133,10 @@ TfrmSetItem::TfrmSetItem(QWidget* owner)
     connect(btnSet, &QPushButton::clicked, this, &TfrmSetItem::btnSetClick);
     connect(btnDefault, &QPushButton::clicked, this, &TfrmSetItem::btnDefaultClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmSetItem::btnCancelClick);
-    for (QPushButton* wizardButton : {btnInkset, btnBack, btnNext, btnClean})
-        connect(wizardButton, &QPushButton::clicked, this, &TfrmSetItem::notAvailableYet);
+    connect(btnInkset, &QPushButton::clicked, this, &TfrmSetItem::btnInksetClick);
+    connect(btnNext, &QPushButton::clicked, this, &TfrmSetItem::btnNextClick);
+    connect(btnBack, &QPushButton::clicked, this, &TfrmSetItem::btnBackClick);
+    connect(btnClean, &QPushButton::clicked, this, &TfrmSetItem::btnCleanClick);
 
     setWindowTitle(MessageTable.ParametersCaption);
     rg1->setTitle(MessageTable.ParametersTitle);
@@ -157,6 +151,11 @@ TfrmSetItem::TfrmSetItem(QWidget* owner)
     btnClean->setText(MessageTable.BtnClean);
 
     m_USBPort = std::make_unique<TUSBPrinterPort>(true);
+    m_inkActions = std::make_unique<InkActions>(*m_USBPort, m_HoleCheckJobs, [this] {
+        THeadSNForm form(this);
+        form.exec();
+        return HeadSerialNumber;
+    });
     setFormHeight(235);
 }
 
@@ -272,7 +271,8 @@ void TfrmSetItem::BuildPage()
         m_iShowMode = 2;
         m_visibleType = pnlType3;
         showPicturePage(stem, item.Icon);
-        if (IsWizardStem(stem))
+        m_wizard = InkWizard::forStem(stem);
+        if (m_wizard)
             showWizardButtons();
     } else {
         m_iShowMode = 1;
@@ -353,18 +353,29 @@ void TfrmSetItem::showPicturePage(const QString& stem, const QString& icon)
 {
     btnDefault->hide();
     btnSet->hide();
-    const QPixmap picture = LoadPicture(u"Img_"_qs + stem);
-    tsb3Picture->setPixmap(picture);
-    tsb3->resize(kFormWidth, picture.height());
-    setFormHeight(390);
+    showPicture(u"Img_"_qs + stem);
     btnInkset->move(108, kButtonTop);
     btnInkset->show();
     if (icon == u"Ink_Holecheck")
         btnClean->show();
 }
 
+// A picture of the page, or the general one when the scheme names a picture there is none of.
+void TfrmSetItem::showPicture(const QString& name)
+{
+    const QPixmap picture = ItemPicture(name);
+    tsb3Picture->setPixmap(picture);
+    tsb3->resize(kFormWidth, picture.height());
+    setFormHeight(390);
+}
+
 void TfrmSetItem::showWizardButtons()
 {
+    m_wizardView = WizardStart();
+    m_wizardStarted = false;
+    m_count = 0;
+    btnNext->setText(MessageTable.btnInkset);
+    btnNext->setEnabled(true);
     btnBack->move(20, kButtonTop);
     btnBack->setEnabled(false);
     btnBack->show();
@@ -594,6 +605,72 @@ void TfrmSetItem::lblWebClick()
 {
     if (SchemeOptions)
         Platform::system().openWebAddress(SchemeOptions->GlobalInfos().WebAddress);
+}
+
+void TfrmSetItem::btnInksetClick()
+{
+    finishInkAction(int(m_inkActions->Run(Item())));
+}
+
+void TfrmSetItem::btnCleanClick()
+{
+    finishInkAction(int(m_inkActions->Clean()));
+}
+
+void TfrmSetItem::finishInkAction(int outcome)
+{
+    switch (InkOutcome(outcome)) {
+    case InkOutcome::Stay:
+        return;
+    case InkOutcome::Terminate:
+        QCoreApplication::quit();
+        break;
+    case InkOutcome::Close:
+        break;
+    }
+    close();
+}
+
+void TfrmSetItem::btnNextClick()
+{
+    if (!m_wizard || !m_inkActions->PrinterReady(false))
+        return;
+    if (!m_wizardStarted) {
+        if (!m_inkActions->StartChange(*m_wizard))
+            return;
+        m_wizardStarted = true;
+        btnNext->setText(MessageTable.Next);
+    }
+    const WizardView next = WizardNext(*m_wizard, m_wizardView);
+    if (next.step == m_wizard->stepCount() && m_wizard->checksSerialAtLastStep() &&
+        !HeadSerialAcceptable(HeadSerialNumber)) {
+        btnInkset->setEnabled(false);
+        btnNext->setEnabled(false);
+        ShowHint(MessageTable.HeadSNError, MessageIcon::Error);
+        close();
+        return;
+    }
+    showWizardStep(next);
+}
+
+void TfrmSetItem::btnBackClick()
+{
+    if (m_wizard)
+        showWizardStep(WizardBack(*m_wizard, m_wizardView));
+}
+
+void TfrmSetItem::showWizardStep(const WizardView& view)
+{
+    m_wizardView = view;
+    btnBack->setEnabled(view.backEnabled);
+    btnNext->setEnabled(view.nextEnabled);
+    btnInkset->setEnabled(view.okEnabled);
+    showPicture(view.picture);
+    lblInfo->setText(view.text);
+    m_count = view.step;
+    // The keyboard stays on the wizard when the button it was on is disabled.
+    if (QWidget* focused = focusWidget(); focused && !focused->isEnabled())
+        focusChoice();
 }
 
 void TfrmSetItem::notAvailableYet()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InkWizard.h"
 #include "comm/EmbeddedJobs.h"
 #include "scheme/SettingItem.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QGroupBox;
@@ -17,6 +19,7 @@ class QScrollArea;
 
 namespace ps {
 
+class InkActions;
 class TUSBPrinterPort;
 struct SetItemOutcome;
 class TWebLabel;
@@ -47,6 +50,13 @@ public:
     void btnCancelClick();
     void lblWebClick();
 
+    // The picture page: its action, the wizard's Next and Back, and the nozzle-check page's
+    // Clean button.
+    void btnInksetClick();
+    void btnNextClick();
+    void btnBackClick();
+    void btnCleanClick();
+
     // The item this dialog works on, fetched again for every decision.
     TSettingItem Item() const;
     // The selected radio button or list entry, or -1.
@@ -67,6 +77,9 @@ private:
     void growPanelTo(QWidget* panel, int minimum);
     void showPicturePage(const QString& stem, const QString& icon);
     void showWizardButtons();
+    void showPicture(const QString& name);
+    void showWizardStep(const WizardView& view);
+    void finishInkAction(int outcome);
     void reportSetOutcome(const TSettingItem& item, const SetItemOutcome& outcome);
     // The closing steps of Cancel and of the dialog's end: the change steps of the head and
     // cartridge functions are ended on the printer.
@@ -79,6 +92,10 @@ private:
     HoleCheckJobs m_HoleCheckJobs;
     std::unique_ptr<TUSBPrinterPort> m_USBPort;
     bool m_bHasSetPrinter = false;
+    std::unique_ptr<InkActions> m_inkActions;
+    std::optional<InkWizard> m_wizard; // the picture page's wizard, if its stem has one
+    WizardView m_wizardView;
+    bool m_wizardStarted = false; // Next no longer says Start
     int32_t m_iPrinterItemValue = 0;
 
     bool m_updatingSelection = false;

@@ -84,6 +84,7 @@ struct VirtualPrinter::State {
     FrameParser parser;
     ReplyQueue output;
     std::vector<TranscriptEntry> transcript;
+    std::vector<QByteArray> jobs;
     qsizetype transcriptBytes = 0;
     std::unique_ptr<QFile> file; // none once the file reached its limit
     qint64 fileBytes = 0;
@@ -121,6 +122,21 @@ int VirtualPrinter::write(QByteArrayView bytes, int64_t nowMs)
         }
     }
     return int(accepted);
+}
+
+int VirtualPrinter::printJob(QByteArrayView bytes, int64_t nowMs)
+{
+    if (d->config.unplugged)
+        return -1;
+    d->jobs.push_back(bytes.toByteArray());
+    if (d->jobs.size() > kMaxJobsKept)
+        d->jobs.erase(d->jobs.begin());
+    return write(bytes, nowMs);
+}
+
+const std::vector<QByteArray>& VirtualPrinter::jobs() const
+{
+    return d->jobs;
 }
 
 QByteArray VirtualPrinter::read(int maxBytes, int64_t nowMs)

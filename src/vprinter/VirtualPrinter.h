@@ -125,6 +125,12 @@ public:
     // when unplugged). Frames may arrive split across writes or several in one write;
     // bytes outside frames are print data.
     int write(QByteArrayView bytes, int64_t nowMs);
+    // A whole print job that came through the spooler (a nozzle-check page, say): kept among
+    // jobs(), then taken like any bytes written.
+    int printJob(QByteArrayView bytes, int64_t nowMs);
+    // The print jobs received, oldest first; the most recent kMaxJobsKept of them.
+    static constexpr size_t kMaxJobsKept = 8;
+    const std::vector<QByteArray>& jobs() const;
 
     // Reply bytes readable at nowMs, at most maxBytes; they are consumed. Nothing when
     // unplugged.

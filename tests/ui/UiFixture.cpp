@@ -55,7 +55,8 @@ QByteArray section(const char* page, const QList<TestItem>& items, int firstCode
 QByteArray TestScheme::text() const
 {
     QByteArray text = "[GlobalSettings]\nPrinterName=Veltrani Test\nMenuVersion=0\n"
-                      "SettingCommand=2D40\nDriverVersion=9.8.7.6\nWebAddress=" + webAddress +
+                      "SettingCommand=" + settingCommand +
+                      "\nDriverVersion=9.8.7.6\nWebAddress=" + webAddress +
                       "\nEnterInstruction=1B 1D 1E 05 01 1B 1D 1F\n"
                       "SaveInstruction=1B 1D 1E 05 02 1B 1D 1F\nInstructionTail=1B 1D 1F\n"
                       "GetInstructionClass=1B 1D 1E 05 03\nReturnPrefix=1B 1D 1E 05 03\n"

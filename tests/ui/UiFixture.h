@@ -28,6 +28,7 @@ struct TestScheme {
     QByteArray webAddress = "https://www.veltrani.example/support";
     QByteArray setInstructionHead = "1B 1D 1E 05 04";
     QByteArray globalExtra;
+    QByteArray settingCommand = "2D40"; // the model code
     QByteArray text() const;
 };
 
