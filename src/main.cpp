@@ -1,5 +1,6 @@
 // printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
 #include "DisplayProbe.h"
+#include "app/SnapshotCommands.h"
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
 #include "platform/IniFile.h"
@@ -22,6 +23,9 @@ namespace {
 const char kUsage[] =
     "Usage: printer-settings [PRINTER [PAGE [ITEM]]]\n"
     "       printer-settings --show-scheme [FILE]\n"
+    "       printer-settings --export PRINTER [FILE] [--pages 100,0]\n"
+    "       printer-settings --compare PRINTER FILE [--json] [--force]\n"
+    "       printer-settings --apply PRINTER FILE [--dry-run] [--force]\n"
     "       printer-settings -h | --help | --version\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
@@ -33,8 +37,12 @@ const char kUsage[] =
     "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
     "                        language, with each item's factory value; without FILE, the\n"
     "                        built-in demo printer's scheme.\n"
+    "  --export   write a snapshot of the printer's settings (JSON; standard output without\n"
+    "             FILE); --compare  list the settings that differ from a snapshot;\n"
+    "             --apply  set them, after a backup snapshot beside FILE (docs/snapshots.md)\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed, 2 bad use, 3 no display for the windows.\n"
+    "Exit status: 0 done, 1 refused or failed, 2 bad use or a snapshot that cannot be used,\n"
+    "3 no display for the windows, 4 compare found differences.\n"
     "Environment: PRINTER_SETTINGS_SITE, PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
     "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT,\n"
     "PRINTER_SETTINGS_QUIT_AFTER_SHOW (see the README).\n";
@@ -153,6 +161,14 @@ int main(int argc, char** argv)
     }
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out, err);
+    // Settings snapshots: export, compare, apply.
+    if (ps::IsSnapshotCommand(args.value(0))) {
+        if (!ps::sim::installPlatformFromEnvironment(&error)) {
+            err << "printer-settings: " << error << "\n";
+            return ps::kExitUsage;
+        }
+        return ps::RunSnapshotCommand(args, out, err);
+    }
     // No printer name starts with "-": a mistyped option is not sent to the spooler.
     if (args.value(0).startsWith(u'-')) {
         err << "printer-settings: unknown option " << args.value(0) << "\n\n" << kUsage;
