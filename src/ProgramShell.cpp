@@ -2,6 +2,7 @@
 // start-up. See main.cpp and WindowsMain.cpp for what each adds.
 #include "ProgramShell.h"
 
+#include "app/SnapshotCommands.h"
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
 #include "platform/IniFile.h"
@@ -23,6 +24,9 @@ namespace {
 const char kUsage[] =
     "Usage: printer-settings [PRINTER [PAGE [ITEM]]]\n"
     "       printer-settings --show-scheme [FILE]\n"
+    "       printer-settings --export PRINTER [FILE] [--pages 100,0]\n"
+    "       printer-settings --compare PRINTER FILE [--json] [--force]\n"
+    "       printer-settings --apply PRINTER FILE [--dry-run] [--force]\n"
     "       printer-settings -h | --help | --version\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
@@ -34,8 +38,12 @@ const char kUsage[] =
     "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
     "                        language, with each item's factory value; without FILE, the\n"
     "                        built-in demo printer's scheme.\n"
+    "  --export   write a snapshot of the printer's settings (JSON; standard output without\n"
+    "             FILE); --compare  list the settings that differ from a snapshot;\n"
+    "             --apply  set them, after a backup snapshot beside FILE (docs/snapshots.md)\n"
     "\n"
-    "Exit status: 0 done, 1 refused or failed, 2 bad use, 3 no display for the windows.\n"
+    "Exit status: 0 done, 1 refused or failed, 2 bad use or a snapshot that cannot be used,\n"
+    "3 no display for the windows, 4 compare found differences.\n"
     "Environment: PRINTER_SETTINGS_SITE, PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
     "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT,\n"
     "PRINTER_SETTINGS_QUIT_AFTER_SHOW (see the README).\n";
@@ -138,6 +146,14 @@ int RunProgram(const WindowHooks* windows)
     }
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out, err);
+    // Settings snapshots: export, compare, apply.
+    if (IsSnapshotCommand(args.value(0))) {
+        if (!sim::installPlatformFromEnvironment(&error)) {
+            err << "printer-settings: " << error << "\n";
+            return kExitUsage;
+        }
+        return RunSnapshotCommand(args, out, err);
+    }
     // No printer name starts with "-": a mistyped option is not sent to the spooler.
     if (args.value(0).startsWith(u'-')) {
         err << "printer-settings: unknown option " << args.value(0) << "\n\n" << kUsage;

@@ -105,7 +105,7 @@ WindowFactory* RegisteredWindowFactory()
     return g_windowFactory;
 }
 
-int RunStartup(const QStringList& arguments)
+int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
 {
     // 1. Only one main view: a second start while one is open ends at once, silently, and
     // says so in its exit status.
@@ -120,8 +120,8 @@ int RunStartup(const QStringList& arguments)
     CurrentItem = 0;
     ReadCount = 0;
 
-    bool terminationRequested = false;
-    Status download;
+    bool& terminationRequested = prepared.terminationRequested;
+    Status& download = prepared.download;
     if (!arguments.isEmpty()) {
         // 4. The page doubles as the run mode.
         CurrentPage = RunModeOf(arguments);
@@ -221,6 +221,16 @@ int RunStartup(const QStringList& arguments)
         return kExitFailed;
     }
 
+    return kExitOk;
+}
+
+int RunStartup(const QStringList& arguments)
+{
+    PreparedRun prepared;
+    if (const int status = PrepareRun(arguments, prepared); status != kExitOk)
+        return status;
+    Status& download = prepared.download;
+
     // 14. The run mode.
     switch (CurrentPage) {
     case 101: {
@@ -246,7 +256,7 @@ int RunStartup(const QStringList& arguments)
         return kExitOk;
     }
     default:
-        return runInteractive(terminationRequested);
+        return runInteractive(prepared.terminationRequested);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QStringList>
 #include <cstdint>
 
@@ -12,6 +14,19 @@ enum ExitStatus : int {
     kExitUsage = 2,         // bad use of the program or its environment
     kExitNoWindow = 3,      // the run mode has windows and there is no display
 };
+
+// What start-up leaves for the run mode.
+struct PreparedRun {
+    // The printer cannot be opened: a mode with windows ends once they are up.
+    bool terminationRequested = false;
+    // The menu download of this start-up, when there was one.
+    Status download;
+};
+
+// Start-up without the run mode: the single-instance check, the printer name, the work folder,
+// the scheme and its item lists, the print queue. kExitOk when the mode may run, else the exit
+// status (the user was told why).
+int PrepareRun(const QStringList& arguments, PreparedRun& prepared);
 
 // Start-up and the run mode, from the printer name, page (run mode) and item index. The
 // message table and the platform are set up before. Returns the process's exit status.

@@ -179,18 +179,20 @@ void TSchemeOptions2::storeValues(ArrSettingItems& items, const std::vector<int3
         items[i].ValueCurrent = values[i];
 }
 
+Status TSchemeOptions2::ReadPageFromPrinter(uint8_t page)
+{
+    const int32_t number = onlineUsbNumber(CurrentPrinter);
+    if (number < 0)
+        return fail(QStringLiteral("the printer %1 is not online on a USB port").arg(CurrentPrinter));
+    return readPageValues(number, page);
+}
+
 Status TSchemeOptions2::CreatePrinterValuesIni_ForPage(uint8_t page)
 {
     // The old file stays until this run's file is renamed over it (another run may be writing
     // it right now); only a failed read takes it away, so that no stale values are left.
     const QString path = CurrentValuesFilePath();
-    const Status read = [&]() -> Status {
-        const int32_t number = onlineUsbNumber(CurrentPrinter);
-        if (number < 0)
-            return fail(QStringLiteral("the printer %1 is not online on a USB port")
-                            .arg(CurrentPrinter));
-        return readPageValues(number, page);
-    }();
+    const Status read = ReadPageFromPrinter(page);
     if (!read) {
         QFile::remove(path);
         return read;

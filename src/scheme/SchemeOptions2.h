@@ -68,6 +68,9 @@ public:
     bool GetPrinterValues_ForPage(int32_t usbPrinter, uint8_t page);
     // The page reply parser: bytes from the reply prefix on.
     void SetAllCurrentValues_ForPage(const char* bytes, int32_t count, uint8_t page);
+    // Reads every item of a page from CurrentPrinter (online on a USB port) and stores the
+    // values, or says why it could not.
+    Status ReadPageFromPrinter(uint8_t page);
     // Reads the page and writes the current-values file; no file when the read fails. The
     // result is this run's own: whether it wrote the file, or why not.
     Status CreatePrinterValuesIni_ForPage(uint8_t page);
