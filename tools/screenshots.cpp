@@ -13,6 +13,7 @@
 #include "ui/ItemDialogChoice.h"
 #include "ui/QtUiServices.h"
 #include "ui/UiWindowFactory.h"
+#include "ui/inkjet/DryClockDialogs.h"
 #include "ui/uHeadsn.h"
 #include "ui/uInvoiceTypeSetGroup.h"
 #include "ui/uMain2.h"
@@ -67,8 +68,11 @@ private:
         for (int i = 0; i < ps::SchemeOptions->GetItemLength(page); ++i) {
             ps::TSettingItem item;
             ps::SchemeOptions->GetItem(page, i, item);
-            if (ps::ItemDialogFor(item, model) != ps::ItemDialog::SetItem)
+            const ps::ItemDialog kind = ps::ItemDialogFor(item, model);
+            if (kind != ps::ItemDialog::SetItem) {
+                saveInkjetDialog(view, kind, page, i);
                 continue;
+            }
             ps::CurrentItem = i;
             ps::TfrmSetItem dialog(view);
             dialog.show();
@@ -110,6 +114,19 @@ private:
                 }
             }
         }
+    }
+
+    // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean:
+    // shown as the main view opens them, with the values the demo printer gives.
+    void saveInkjetDialog(ps::TfrmMainView2* view, ps::ItemDialog kind, uint8_t page, int index)
+    {
+        ps::CurrentItem = index;
+        const std::unique_ptr<QDialog> dialog = ps::CreateDryClockDialog(kind, view);
+        if (!dialog)
+            return;
+        dialog->show();
+        save(dialog.get(), QStringLiteral("dialog-page%1-%2").arg(page).arg(index, 2, 10, QLatin1Char('0')));
+        dialog->hide();
     }
 
     // The window's client area under a plain title bar with its caption, since offscreen

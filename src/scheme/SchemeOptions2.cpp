@@ -138,6 +138,7 @@ void TSchemeOptions2::LoadDriverSettings(const IniFile* Ini)
     s.WebAddress = str(u"WebAddress", u"https://www.veltrani.example/support");
     s.SettingCommand = str(u"SettingCommand", u"3C10");
     s.PrinterType = str(u"PrinterType", u"4");
+    s.ScreenUnlockCode = str(u"ScreenUnlockCode", u"5A A5");
     s.LenBM = num(u"LenBM", 0);
     s.LenLock = num(u"LenLock", 279);
     s.ReturnPrefix = HexStrToAnsi(str(u"ReturnPrefix", u"1B 1D 1E 05 03"), false);

@@ -44,6 +44,8 @@ struct TTagSections {
     int32_t LenLock = 0;
     QString SettingCommand;
     QString PrinterType;
+    // The two-byte parameter of the screen unlock frame, as hex text ("5A A5").
+    QString ScreenUnlockCode;
 };
 
 } // namespace ps

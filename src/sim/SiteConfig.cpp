@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "vprinter/ConfigFromScheme.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -37,6 +38,75 @@ QList<uint32_t> numberList(const QString& text)
         if (const auto n = parseIntText(part.trimmed(), HexPrefixes::DollarOr0xEitherCase))
             numbers.append(uint32_t(*n));
     return numbers;
+}
+
+// The ink-jet values a device starts with: the clock (its local time), the drying wait, the
+// vertical value, the feed values per mode and the locks. Keys not given keep the model's
+// values.
+bool readInkjetValues(const IniSection& s, const QString& section, vprinter::PrinterConfig& c,
+                      QString* error)
+{
+    vprinter::InkjetState ink = c.inkjet.value_or(vprinter::inkjetDefaults(c.modelCode));
+    bool given = false;
+    auto number = [&](const char16_t* key, int64_t min, int64_t max) -> std::optional<int64_t> {
+        const QString text = s.readString(QStringView(key), {});
+        if (text.isEmpty())
+            return std::nullopt;
+        const auto n = parseIntText(text.trimmed(), HexPrefixes::DollarOr0xEitherCase);
+        if (!n || *n < min || *n > max) {
+            *error = QStringLiteral("[%1] %2=%3: a number from %4 to %5.")
+                         .arg(section, QString::fromUtf16(key), text)
+                         .arg(min)
+                         .arg(max);
+            return std::nullopt;
+        }
+        given = true;
+        return *n;
+    };
+    const QString clock = s.readString(u"Clock", {});
+    if (!clock.isEmpty()) {
+        QDateTime at = QDateTime::fromString(clock.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!at.isValid()) {
+            *error = QStringLiteral("[%1] Clock=%2: write yyyy-mm-dd hh:mm:ss.").arg(section, clock);
+            return false;
+        }
+        at.setTimeSpec(Qt::UTC);
+        c.clockStartSecs = at.toSecsSinceEpoch();
+    }
+    if (const auto v = number(u"DryTime", 0, 0xFFFF))
+        ink.dryTime = uint16_t(*v);
+    else if (!error->isEmpty())
+        return false;
+    if (const auto v = number(u"Vertical", INT16_MIN, INT16_MAX))
+        ink.vertical = int16_t(*v);
+    else if (!error->isEmpty())
+        return false;
+    const QStringList feed = s.readString(u"Feed", {}).split(u',', Qt::SkipEmptyParts);
+    if (feed.size() > int(ink.feed.size())) {
+        *error = QStringLiteral("[%1] Feed: at most %2 values, one per mode.")
+                     .arg(section)
+                     .arg(ink.feed.size());
+        return false;
+    }
+    for (int m = 0; m < feed.size(); ++m) {
+        const auto n = parseIntText(feed[m].trimmed(), HexPrefixes::DollarOr0xEitherCase);
+        if (!n || *n < 0 || *n > 255) {
+            *error = QStringLiteral("[%1] Feed: %2 is not a byte value.").arg(section, feed[m]);
+            return false;
+        }
+        ink.feed[size_t(m)] = uint8_t(*n);
+        given = true;
+    }
+    for (const auto& [key, flag] : {std::pair{u"ScreenLocked", &vprinter::InkjetState::screenLocked},
+                                    std::pair{u"PaperBoxLocked", &vprinter::InkjetState::paperBoxLocked}}) {
+        if (!s.readString(QStringView(key), {}).isEmpty()) {
+            ink.*flag = s.readBool(QStringView(key), ink.*flag);
+            given = true;
+        }
+    }
+    if (given)
+        c.inkjet = ink;
+    return true;
 }
 
 bool readDevice(const IniFile& ini, const QString& section, const QString& baseFolder,
@@ -94,6 +164,8 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
         return false;
     }
     c.detectedPageLength = uint16_t(detected);
+    if (!readInkjetValues(s, section, c, error))
+        return false;
     c.latencyMs = s.readInteger(u"Latency", int32_t(c.latencyMs));
     c.replyChunkBytes = s.readInteger(u"ChunkBytes", c.replyChunkBytes);
     c.chunkIntervalMs = s.readInteger(u"ChunkInterval", int32_t(c.chunkIntervalMs));

@@ -113,6 +113,11 @@ TEST(SiteFile, ReportsWhatIsWrong)
         {"[Device.x]\nPort=USB001\nScheme=NoSuchScheme.Dat\n", "NoSuchScheme"},
         {"[Device.x]\nPort=USB001\nBusy=100\n", "from-until"},
         {"[Device.x]\nPort=USB001\nValue.0x100=1\n", "Value.0x100"},
+        {"[Device.x]\nPort=USB001\nClock=2025-13-01 00:00:00\n", "Clock="},
+        {"[Device.x]\nPort=USB001\nDryTime=70000\n", "DryTime=70000"},
+        {"[Device.x]\nPort=USB001\nVertical=x\n", "Vertical=x"},
+        {"[Device.x]\nPort=USB001\nFeed=1,2,3,4,5\n", "at most 4"},
+        {"[Device.x]\nPort=USB001\nFeed=1,256\n", "256"},
     };
     for (const auto& c : cases) {
         QString error;
@@ -122,6 +127,30 @@ TEST(SiteFile, ReportsWhatIsWrong)
     QString error;
     EXPECT_FALSE(sim::loadSiteFile(u"/nonexistent/site.ini"_qs, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A device's ink-jet values at power-on come from the site; what is not given is the model's.
+TEST(SiteFile, SetsTheInkjetValuesAPrinterStartsWith)
+{
+    QString error;
+    const auto site = sim::parseSite("[Device.x]\nPort=USB001\nModelCode=3C12\n"
+                                     "Clock=2025-08-01 09:05:03\nDryTime=3\nVertical=-4\n"
+                                     "Feed=1, 2\nScreenLocked=0\n",
+                                     QDir::tempPath(), &error);
+    ASSERT_TRUE(site) << error.toStdString();
+    const vprinter::PrinterConfig& c = site->devices[0].config;
+    EXPECT_EQ(c.clockStartSecs, 1754039103);
+    ASSERT_TRUE(c.inkjet);
+    EXPECT_EQ(c.inkjet->dryTime, 3);
+    EXPECT_EQ(c.inkjet->vertical, -4);
+    EXPECT_EQ(c.inkjet->feed, (std::array<uint8_t, 4>{1, 2, 6, 6}));
+    EXPECT_FALSE(c.inkjet->screenLocked);
+    EXPECT_TRUE(c.inkjet->paperBoxLocked);
+    EXPECT_EQ(c.inkjet->alignmentOther, 6); // the 3C12's own
+
+    const auto plain = sim::parseSite("[Device.x]\nPort=USB001\n", QDir::tempPath(), &error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->devices[0].config.inkjet);
 }
 
 } // namespace

@@ -117,11 +117,21 @@ QByteArray WithClosingFrame(QByteArray setFrame)
 bool GetCurrentItemValueFromPrinterI(const ValueReader& read, int32_t& value,
                                      const std::function<void(int32_t)>& show)
 {
+    return GetCurrentItemValueFromPrinterI(read, value, show, NotFoundBox::PrinterNameWarning);
+}
+
+bool GetCurrentItemValueFromPrinterI(const ValueReader& read, int32_t& value,
+                                     const std::function<void(int32_t)>& show,
+                                     NotFoundBox notFound)
+{
     QString port;
     bool online = false;
     GetPrinterPort(CurrentPrinter, port, online);
     if (!online) {
-        Say(MessageTable.PrinterNotFound, MessageIcon::Warning, CurrentPrinter);
+        if (notFound == NotFoundBox::HintError)
+            Say(MessageTable.PrinterNotFound, MessageIcon::Error);
+        else
+            Say(MessageTable.PrinterNotFound, MessageIcon::Warning, CurrentPrinter);
         return false;
     }
     if (!port.contains(u"USB") && !port.contains(u"ZIZED")) {

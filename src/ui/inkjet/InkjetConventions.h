@@ -72,6 +72,14 @@ using ValueReader = std::function<bool(int32_t& value)>;
 bool GetCurrentItemValueFromPrinterI(const ValueReader& read, int32_t& value,
                                      const std::function<void(int32_t)>& show);
 
+// How the reading wrapper says that no printer is found: with the printer's name as caption
+// and a warning, or as the online check does (hint caption, error).
+enum class NotFoundBox { PrinterNameWarning, HintError };
+// The reading wrapper with the missing printer said the given way.
+bool GetCurrentItemValueFromPrinterI(const ValueReader& read, int32_t& value,
+                                     const std::function<void(int32_t)>& show,
+                                     NotFoundBox notFound);
+
 // Reading when a dialog is shown: the waiting window is up while the wrapper runs, and a
 // successful read is followed by the settling pause.
 bool ReadOnShow(const std::function<bool()>& wrapper);

@@ -3,6 +3,7 @@
 // Alignment, vertical adjustment and counters.
 
 // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
+#include "DryClockDialogs.h"
 
 namespace ps {
 
@@ -22,19 +23,14 @@ bool OpenInkjetDialog(ItemDialog dialog, QWidget* owner)
 
     // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
     case ItemDialog::InkDry:
-        return false;
     case ItemDialog::Time:
-        return false;
     case ItemDialog::Lock:
-        return false;
     case ItemDialog::NormalSet:
-        return false;
     case ItemDialog::FeedPrecision:
-        return false;
     case ItemDialog::FirewareVersion:
-        return false;
     case ItemDialog::DepthClean:
-        return false;
+        CreateDryClockDialog(dialog, owner)->exec();
+        return true;
 
     case ItemDialog::SetItem:
         return false;

@@ -154,6 +154,13 @@ TEST_F(OfflineInkjetTest, AnOfflinePrinterIsNotFoundAndNothingIsRead)
         [&](int32_t&) { return asked = true; }, value, {}));
     EXPECT_FALSE(asked);
     expectBox(boxes(), MessageTable.PrinterNotFound, u"T"_qs, MessageIcon::Warning);
+    boxes().clear();
+
+    // Or as the online check says it, for the dialogs that ask for that.
+    EXPECT_FALSE(inkjet::GetCurrentItemValueFromPrinterI(
+        [&](int32_t&) { return asked = true; }, value, {}, inkjet::NotFoundBox::HintError));
+    EXPECT_FALSE(asked);
+    expectBox(boxes(), MessageTable.PrinterNotFound, MessageTable.HintTitle, MessageIcon::Error);
 }
 
 class ParallelPortInkjetTest : public InkjetConventionsTest {
