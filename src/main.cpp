@@ -1,5 +1,6 @@
 // printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
 #include "DisplayProbe.h"
+#include "PlatformChoice.h"
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
 #include "platform/IniFile.h"
@@ -7,7 +8,6 @@
 #include "platform/Resources.h"
 #include "scheme/SchemeCodePage.h"
 #include "scheme/SchemeOptions2.h"
-#include "sim/SelectPlatform.h"
 #include "ui/QtUiServices.h"
 #include "ui/UiWindowFactory.h"
 
@@ -22,6 +22,7 @@ namespace {
 const char kUsage[] =
     "Usage: printer-settings [PRINTER [PAGE [ITEM]]]\n"
     "       printer-settings --show-scheme [FILE]\n"
+    "       printer-settings --list-printers\n"
     "       printer-settings -h | --help | --version\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
@@ -33,9 +34,11 @@ const char kUsage[] =
     "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
     "                        language, with each item's factory value; without FILE, the\n"
     "                        built-in demo printer's scheme.\n"
+    "  --list-printers       the printers the platform knows, each with its port name.\n"
     "\n"
     "Exit status: 0 done, 1 refused or failed, 2 bad use, 3 no display for the windows.\n"
-    "Environment: PRINTER_SETTINGS_SITE, PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
+    "Environment: PRINTER_SETTINGS_PLATFORM (system or sim), PRINTER_SETTINGS_SITE,\n"
+    "PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
     "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT,\n"
     "PRINTER_SETTINGS_QUIT_AFTER_SHOW (see the README).\n";
 
@@ -153,13 +156,20 @@ int main(int argc, char** argv)
     }
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out, err);
+    if (args.value(0) == u"--list-printers") {
+        if (!ps::InstallChosenPlatform(&error)) {
+            err << "printer-settings: " << error << "\n";
+            return ps::kExitUsage;
+        }
+        return ps::ListPrinters(out, err);
+    }
     // No printer name starts with "-": a mistyped option is not sent to the spooler.
     if (args.value(0).startsWith(u'-')) {
         err << "printer-settings: unknown option " << args.value(0) << "\n\n" << kUsage;
         return ps::kExitUsage;
     }
 
-    if (!ps::sim::installPlatformFromEnvironment(&error)) {
+    if (!ps::InstallChosenPlatform(&error)) {
         err << "printer-settings: " << error << "\n";
         return ps::kExitUsage;
     }
