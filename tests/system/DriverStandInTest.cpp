@@ -1,8 +1,8 @@
 // The stand-in for the maker's driver on a network queue: the command goes out over TCP and the
 // reply comes back into the program's section, whatever the peer does.
+#include "platform/system/DriverStandIn.h"
 #include "platform/DriverSection.h"
 #include "platform/Platform.h"
-#include "platform/system/DriverStandIn.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
@@ -95,8 +95,8 @@ private:
         case Peer::Floods: {
             const QByteArray noise(65536, '\x55');
             while (!m_stop) {
-                const ssize_t n =
-                    ::send(client, noise.constData(), size_t(noise.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                const ssize_t n = ::send(client, noise.constData(), size_t(noise.size()),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
                 if (n > 0)
                     m_flooded += n;
                 else
@@ -125,9 +125,11 @@ public:
           m_section(Platform::sharedSections().createOrOpen(m_name, DriverSection::kSize))
     {
         uint8_t* base = m_section->data();
-        qToLittleEndian<uint32_t>(uint32_t(kCommand.size()), base + DriverSection::kWriteLengthOffset);
+        qToLittleEndian<uint32_t>(uint32_t(kCommand.size()),
+                                  base + DriverSection::kWriteLengthOffset);
         qToLittleEndian<uint32_t>(wanted, base + DriverSection::kReadLengthOffset);
-        std::memcpy(base + DriverSection::kDataOffset, kCommand.constData(), size_t(kCommand.size()));
+        std::memcpy(base + DriverSection::kDataOffset, kCommand.constData(),
+                    size_t(kCommand.size()));
         // What lies beyond the reply must stay as it was.
         std::memset(base + DriverSection::kDataOffset + kCommand.size(), 0xEE, 4096);
     }
@@ -139,8 +141,8 @@ public:
     }
     QByteArray data(int count) const
     {
-        return QByteArray(reinterpret_cast<const char*>(m_section->data() + DriverSection::kDataOffset),
-                          count);
+        return QByteArray(
+            reinterpret_cast<const char*>(m_section->data() + DriverSection::kDataOffset), count);
     }
 
 private:

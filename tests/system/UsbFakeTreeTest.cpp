@@ -122,8 +122,8 @@ protected:
         // In minor order, not in the order they were plugged in.
         addPrinter(3, "VJ312C0004", "MFG:Veltrani;MDL:VJ-312;CLS:PRINTER;");
         addPrinter(0, "VD240A0001", "MFG:Veltrani;MDL:VD-240;CMD:ESC/P;CLS:PRINTER;");
-        m_served = std::make_unique<ServedPrinter>(
-            m_dir.filePath(u"dev/usb/lp0"_qs), sim::demoSite().devices.front().config);
+        m_served = std::make_unique<ServedPrinter>(m_dir.filePath(u"dev/usb/lp0"_qs),
+                                                   sim::demoSite().devices.front().config);
     }
     void TearDown() override
     {

@@ -106,8 +106,8 @@ bool IsPossibleQueueName(const QString& name)
     if (name.isEmpty() || name.toUtf8().size() > 127)
         return false;
     return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c.unicode() <= 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' ||
-               c == u'#' || c == u'?';
+        return c.unicode() <= 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' || c == u'#' ||
+               c == u'?';
     });
 }
 
@@ -153,8 +153,8 @@ std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
         return std::nullopt;
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     const char* names[] = {"printer-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
-                  nullptr, names);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
+                  names);
     const Ipp response(cupsDoRequest(http.get(), request, "/"));
     QStringList found;
     if (!response) {
@@ -214,7 +214,8 @@ std::optional<QList<uint32_t>> CupsSpooler::jobStatuses(const QString& printer, 
         cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     if (total < 0)
         return std::nullopt;
-    std::sort(jobs, jobs + total, [](const cups_job_t& a, const cups_job_t& b) { return a.id < b.id; });
+    std::sort(jobs, jobs + total,
+              [](const cups_job_t& a, const cups_job_t& b) { return a.id < b.id; });
     QList<uint32_t> statuses;
     for (int i = first; i < total && statuses.size() < count; ++i) {
         switch (jobs[i].state) {
@@ -265,7 +266,7 @@ uint32_t CupsSpooler::setPrinterData(const QString& printer, const QString& valu
     if (type != kRegSz)
         return kErrorInvalidAccess;
     return m_store.setValue(q->name, valueName, textOfUtf16(data)) ? kErrorSuccess
-                                                                    : kErrorInvalidAccess;
+                                                                   : kErrorInvalidAccess;
 }
 
 std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QString& documentName,
@@ -285,9 +286,9 @@ std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QStri
     if (cupsStartDocument(http.get(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE)
         return std::nullopt;
-    const bool written = data.isEmpty() || cupsWriteRequestData(http.get(), data.constData(),
-                                                                size_t(data.size())) ==
-                                               HTTP_STATUS_CONTINUE;
+    const bool written =
+        data.isEmpty() || cupsWriteRequestData(http.get(), data.constData(), size_t(data.size())) ==
+                              HTTP_STATUS_CONTINUE;
     const bool finished = cupsFinishDocument(http.get(), name.constData()) == IPP_STATUS_OK;
     return written && finished ? int64_t(data.size()) : 0;
 }
@@ -298,8 +299,8 @@ bool CupsSpooler::writePort(const QString& portOrFile, QByteArrayView data)
                                         QRegularExpression::CaseInsensitiveOption);
     if (const auto match = lpt.match(portOrFile); match.hasMatch()) {
         // Only an existing device node: nothing is created in its place.
-        const int fd = FdIo::openDevice(
-            QStringLiteral("/dev/lp%1").arg(match.captured(1).toInt() - 1), true);
+        const int fd =
+            FdIo::openDevice(QStringLiteral("/dev/lp%1").arg(match.captured(1).toInt() - 1), true);
         if (fd < 0)
             return false;
         int64_t written = 0;

@@ -11,7 +11,7 @@ namespace ps {
 
 // What the print server says about one queue.
 struct CupsQueue {
-    QString name;         // as the server spells it
+    QString name; // as the server spells it
     QString deviceUri;
     QString makeAndModel;
     bool stopped = false;

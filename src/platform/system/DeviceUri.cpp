@@ -34,8 +34,8 @@ DeviceTarget usbTarget(const QUrl& url, const std::vector<SysfsUsbPrinter>& usb)
     DeviceTarget target;
     target.kind = DeviceTarget::Kind::Usb;
     target.portName = QStringLiteral("USB");
-    const QString serial = QUrlQuery(url).queryItemValue(QStringLiteral("serial"),
-                                                         QUrl::FullyDecoded);
+    const QString serial =
+        QUrlQuery(url).queryItemValue(QStringLiteral("serial"), QUrl::FullyDecoded);
     const SysfsUsbPrinter* found = nullptr;
     if (!serial.isEmpty()) {
         for (const SysfsUsbPrinter& printer : usb)
@@ -77,8 +77,8 @@ DeviceTarget TargetOfDeviceUri(const QString& uri, const std::vector<SysfsUsbPri
             target.kind = DeviceTarget::Kind::Tcp;
             target.host = url.host(QUrl::FullyDecoded);
             target.port = uint16_t(port);
-            const QString host = target.host.contains(u':') ? u'[' + target.host + u']'
-                                                            : target.host;
+            const QString host =
+                target.host.contains(u':') ? u'[' + target.host + u']' : target.host;
             target.portName = QStringLiteral("ZIZED_%1:%2").arg(host).arg(port);
             return target;
         }
@@ -93,8 +93,8 @@ DeviceTarget TargetOfDeviceUri(const QString& uri, const std::vector<SysfsUsbPri
     // A port name that holds "USB" or "ZIZED" in any case would send the program down the
     // USB or network path (an IPP-over-USB queue is neither).
     const QString upper = scheme.toUpper();
-    target.portName = upper.contains(u"USB") || upper.contains(u"ZIZED") ? QStringLiteral("other")
-                                                                          : scheme;
+    target.portName =
+        upper.contains(u"USB") || upper.contains(u"ZIZED") ? QStringLiteral("other") : scheme;
     return target;
 }
 

@@ -36,8 +36,8 @@ private:
 };
 
 // Sends the command and reads the reply into `reply` (capacity `wanted`); the count received.
-bool exchange(int fd, QByteArrayView command, uint8_t* reply, uint32_t wanted,
-              uint32_t& received, int64_t deadline)
+bool exchange(int fd, QByteArrayView command, uint8_t* reply, uint32_t wanted, uint32_t& received,
+              int64_t deadline)
 {
     int64_t written = 0;
     if (FdIo::writeAll(fd, command, deadline, written) != FdIo::Outcome::Done)
@@ -48,9 +48,8 @@ bool exchange(int fd, QByteArrayView command, uint8_t* reply, uint32_t wanted,
     // Only what was asked for is ever read: a peer that floods is not read beyond it.
     while (received < wanted) {
         int32_t count = 0;
-        const FdIo::Outcome outcome =
-            FdIo::readSome(fd, reinterpret_cast<char*>(reply) + received,
-                           int32_t(wanted - received), deadline, count);
+        const FdIo::Outcome outcome = FdIo::readSome(fd, reinterpret_cast<char*>(reply) + received,
+                                                     int32_t(wanted - received), deadline, count);
         received += uint32_t(qMax(0, count));
         if (outcome != FdIo::Outcome::Done)
             break;
@@ -107,8 +106,8 @@ PrinterDataReply ExchangeThroughSection(const DeviceTarget& target, const QStrin
         break;
     }
     qToLittleEndian<uint32_t>(received, base + kReadLengthOffset);
-    return PrinterDataReply{kErrorSuccess, kRegDword,
-                            QByteArray(ok ? "\x01\0\0\0" : "\0\0\0\0", 4), 4};
+    return PrinterDataReply{kErrorSuccess, kRegDword, QByteArray(ok ? "\x01\0\0\0" : "\0\0\0\0", 4),
+                            4};
 }
 
 } // namespace ps

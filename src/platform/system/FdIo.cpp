@@ -81,8 +81,8 @@ Outcome writeAll(int fd, QByteArrayView bytes, int64_t deadlineMs, int64_t& writ
         const Outcome ready = waitReady(fd, POLLOUT, deadlineMs);
         if (ready != Outcome::Done)
             return ready;
-        const ssize_t n = ::send(fd, bytes.data() + written, size_t(bytes.size() - written),
-                                 MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(fd, bytes.data() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
         if (n < 0 && errno == ENOTSOCK) {
             const ssize_t w = ::write(fd, bytes.data() + written, size_t(bytes.size() - written));
             if (w < 0 && (errno == EAGAIN || errno == EINTR))

@@ -29,8 +29,8 @@ public:
     int32_t read(char* buffer, int32_t maxCount, uint32_t timeoutMs, uint32_t& error) override
     {
         int32_t count = 0;
-        error = errorOf(FdIo::readSome(m_fd, buffer, maxCount, FdIo::deadlineAfter(timeoutMs),
-                                       count));
+        error =
+            errorOf(FdIo::readSome(m_fd, buffer, maxCount, FdIo::deadlineAfter(timeoutMs), count));
         return count;
     }
     int32_t write(const char* data, int32_t length, uint32_t timeoutMs, uint32_t& error) override

@@ -52,9 +52,8 @@ QString SchemeFileOfQueue(const QString& queue, const QString& makeAndModel)
         const QString scheme = printers.readString(queue, u"Scheme", QString()).trimmed();
         if (!scheme.isEmpty()) {
             // A relative path is taken from the printers file's own folder.
-            return QDir::isAbsolutePath(scheme)
-                       ? scheme
-                       : QFileInfo(path).absoluteDir().filePath(scheme);
+            return QDir::isAbsolutePath(scheme) ? scheme
+                                                : QFileInfo(path).absoluteDir().filePath(scheme);
         }
     }
     const qsizetype blank = makeAndModel.indexOf(u' ');

@@ -20,8 +20,8 @@ QString readAttribute(const QString& path)
         return {};
     const QByteArray bytes = file.read(kMaxAttributeBytes);
     // Texts end at a NUL or the line feed; control characters are not carried on.
-    QString text = QString::fromLatin1(bytes.left(bytes.indexOf('\0') < 0 ? bytes.size()
-                                                                          : bytes.indexOf('\0')))
+    QString text = QString::fromLatin1(
+                       bytes.left(bytes.indexOf('\0') < 0 ? bytes.size() : bytes.indexOf('\0')))
                        .trimmed();
     for (QChar& c : text)
         if (c.unicode() < 0x20)
@@ -78,8 +78,8 @@ std::vector<SysfsUsbPrinter> EnumerateSysfsUsbPrinters()
         printer.deviceFile = DevRoot() + QStringLiteral("/usb/") + entry;
         printer.portName = UsbPortNameOfMinor(printer.minor);
         // lp<n>/device is the printer's USB interface; its parent folder the USB device.
-        const QString interface = QFileInfo(usbmisc.filePath(entry) + QStringLiteral("/device"))
-                                      .canonicalFilePath();
+        const QString interface =
+            QFileInfo(usbmisc.filePath(entry) + QStringLiteral("/device")).canonicalFilePath();
         if (!interface.isEmpty()) {
             const QString device = QFileInfo(interface).absolutePath();
             printer.deviceId = readAttribute(interface + QStringLiteral("/ieee1284_id"));

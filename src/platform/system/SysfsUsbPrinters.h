@@ -7,14 +7,14 @@ namespace ps {
 
 // A USB printer the kernel's printer class driver has bound.
 struct SysfsUsbPrinter {
-    int minor = 0;            // lp<minor>
-    QString deviceFile;       // <dev root>/usb/lp<minor>
-    QString portName;         // "USB001" for lp0: the minor number plus one
-    QString serial;           // the USB device's serial number, or empty
-    QString vendorId;         // four hex digits, or empty
+    int minor = 0;      // lp<minor>
+    QString deviceFile; // <dev root>/usb/lp<minor>
+    QString portName;   // "USB001" for lp0: the minor number plus one
+    QString serial;     // the USB device's serial number, or empty
+    QString vendorId;   // four hex digits, or empty
     QString productId;
-    QString deviceId;         // the IEEE 1284 device id, or empty
-    int busNumber = -1;       // for control requests to the device
+    QString deviceId;   // the IEEE 1284 device id, or empty
+    int busNumber = -1; // for control requests to the device
     int deviceAddress = -1;
     int interfaceNumber = 0;
 };
