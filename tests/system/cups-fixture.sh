@@ -70,10 +70,21 @@ TempDir $top/tmp
 AccessLog $top/log/access_log
 ErrorLog $top/log/error_log
 PageLog $top/log/page_log
-ServerBin /usr/lib/cups
+ServerBin $top/serverbin
 DataDir /usr/share/cups
 FileDevice No
 CONF
+# The server's programs are the system's, but for the usb backend: a stand-in that takes no
+# job (the tests print over socket queues only), so that any user may run the server and no
+# real USB printer is probed.
+mkdir -p "$top/serverbin/backend"
+for entry in /usr/lib/cups/*; do
+  [ "$(basename "$entry")" = backend ] || ln -s "$entry" "$top/serverbin/"
+done
+ln -s /usr/lib/cups/backend/socket "$top/serverbin/backend/socket"
+printf '#!/bin/sh\necho "ERROR: no USB printers in the test server" >&2\nexit 1\n' \
+  >"$top/serverbin/backend/usb"
+chmod 0755 "$top/serverbin/backend/usb"
 cupsd -f -c "$top/conf/cupsd.conf" -s "$top/conf/cups-files.conf" 2>>"$top/log/cupsd.err" &
 pids+=($!)
 export CUPS_SERVER="127.0.0.1:$port"
