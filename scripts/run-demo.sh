@@ -9,6 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh printer-settings
 program=build/src/printer-settings
+# The demo site, not the machine's own printers (the program's default).
+export PRINTER_SETTINGS_PLATFORM=sim
 if [ $# -gt 0 ]; then
   exec "$program" "$@"
 fi

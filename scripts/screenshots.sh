@@ -13,7 +13,7 @@ rm -rf "$out"
 mkdir -p "$out"
 log="$out/warnings.log"
 noise='^This plugin does not support [A-Za-z]+\(\)$'
-export QT_QPA_PLATFORM=offscreen PRINTER_SETTINGS_CLOCK=virtual
+export QT_QPA_PLATFORM=offscreen PRINTER_SETTINGS_CLOCK=virtual PRINTER_SETTINGS_PLATFORM=sim
 for lang in en_US zh_CN ja_JP; do
   for run in "Demo Printer" "Demo Ink 3C10" "Demo Ink 3C12" "Demo Printer:diagnostics"; do
     printer="${run%%:*}"

@@ -9,6 +9,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-noto-cjk
   xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi xdotool
+  cups libcups2-dev libusb-1.0-0-dev python3
 )
 
 missing=()

@@ -2,6 +2,7 @@
 // start-up. See main.cpp and WindowsMain.cpp for what each adds.
 #include "ProgramShell.h"
 
+#include "PlatformChoice.h"
 #include "app/SnapshotCommands.h"
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
@@ -9,7 +10,6 @@
 #include "platform/Resources.h"
 #include "scheme/SchemeCodePage.h"
 #include "scheme/SchemeOptions2.h"
-#include "sim/SelectPlatform.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -27,6 +27,7 @@ const char kUsage[] =
     "       printer-settings --export PRINTER [FILE] [--pages 100,0]\n"
     "       printer-settings --compare PRINTER FILE [--json] [--force]\n"
     "       printer-settings --apply PRINTER FILE [--dry-run] [--force]\n"
+    "       printer-settings --list-printers\n"
     "       printer-settings -h | --help | --version\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
@@ -38,13 +39,15 @@ const char kUsage[] =
     "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
     "                        language, with each item's factory value; without FILE, the\n"
     "                        built-in demo printer's scheme.\n"
+    "  --list-printers       the printers the platform knows, each with its port name.\n"
     "  --export   write a snapshot of the printer's settings (JSON; standard output without\n"
     "             FILE); --compare  list the settings that differ from a snapshot;\n"
     "             --apply  set them, after a backup snapshot beside FILE (docs/snapshots.md)\n"
     "\n"
     "Exit status: 0 done, 1 refused or failed, 2 bad use or a snapshot that cannot be used,\n"
     "3 no display for the windows, 4 compare found differences.\n"
-    "Environment: PRINTER_SETTINGS_SITE, PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
+    "Environment: PRINTER_SETTINGS_PLATFORM (system or sim), PRINTER_SETTINGS_SITE,\n"
+    "PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
     "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT,\n"
     "PRINTER_SETTINGS_QUIT_AFTER_SHOW (see the README).\n";
 
@@ -146,9 +149,16 @@ int RunProgram(const WindowHooks* windows)
     }
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out, err);
+    if (args.value(0) == u"--list-printers") {
+        if (!InstallChosenPlatform(&error)) {
+            err << "printer-settings: " << error << "\n";
+            return kExitUsage;
+        }
+        return ListPrinters(out, err);
+    }
     // Settings snapshots: export, compare, apply.
     if (IsSnapshotCommand(args.value(0))) {
-        if (!sim::installPlatformFromEnvironment(&error)) {
+        if (!InstallChosenPlatform(&error)) {
             err << "printer-settings: " << error << "\n";
             return kExitUsage;
         }
@@ -160,7 +170,7 @@ int RunProgram(const WindowHooks* windows)
         return kExitUsage;
     }
 
-    if (!sim::installPlatformFromEnvironment(&error)) {
+    if (!InstallChosenPlatform(&error)) {
         err << "printer-settings: " << error << "\n";
         return kExitUsage;
     }

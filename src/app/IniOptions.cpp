@@ -36,7 +36,20 @@ bool TIniOptions::SaveToFile(const QString& fileName) const
 QString TIniOptions::OptionsFileFor(const QString& programPath)
 {
     const QFileInfo program(programPath);
-    return program.path() + u'/' + program.completeBaseName() + QStringLiteral(".ini");
+    const QString name = program.completeBaseName() + QStringLiteral(".ini");
+    const QString beside = program.path() + u'/' + name;
+    // An installed program keeps its options in the system configuration folder.
+    if (!QFileInfo(beside).isFile()) {
+        const QString system = SystemOptionsFolder() + name;
+        if (QFileInfo(system).isFile())
+            return system;
+    }
+    return beside;
+}
+
+QString TIniOptions::SystemOptionsFolder()
+{
+    return QStringLiteral(PS_SYSCONFDIR "/printer-settings/");
 }
 
 } // namespace ps

@@ -22,8 +22,11 @@ public:
     void LoadSettings(const IniFile* ini);
     bool SaveToFile(const QString& fileName) const;
 
-    // The options file beside a program: "/opt/tools/setup" -> "/opt/tools/setup.ini".
+    // The options file beside a program: "/opt/tools/setup" -> "/opt/tools/setup.ini"; when
+    // there is none, the file of that name in the system configuration folder if it exists.
     static QString OptionsFileFor(const QString& programPath);
+    // "/etc/printer-settings/" (below the installation's configuration folder).
+    static QString SystemOptionsFolder();
 
 private:
     QString FSettingsLocalPorts;

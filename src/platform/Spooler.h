@@ -67,6 +67,13 @@ public:
     // Writes bytes to a local port ("LPT1", "COM1") or to a file path, in one write. A port
     // must exist; a path holding ":\\" or "/" is created anew.
     virtual bool writePort(const QString& portOrFile, QByteArrayView data) = 0;
+
+    // The names of the printers it knows, or nothing (with the reason) when it cannot be asked.
+    virtual std::optional<QStringList> printerNames(QString* error) const
+    {
+        (void)error;
+        return QStringList();
+    }
 };
 
 // The local machine's answer to writePort: a device node or a file.

@@ -344,6 +344,14 @@ bool SimSpooler::writePort(const QString& portOrFile, QByteArrayView data)
     return writeLocalPortOrFile(portOrFile, data);
 }
 
+std::optional<QStringList> SimSpooler::printerNames(QString*) const
+{
+    QStringList names;
+    for (const SitePrinter& printer : m_site->config().printers)
+        names.append(printer.name);
+    return names;
+}
+
 PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
                                                     const QString& sectionName)
 {

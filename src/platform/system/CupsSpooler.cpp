@@ -1,0 +1,315 @@
+#include "CupsSpooler.h"
+
+#include "DriverStandIn.h"
+#include "FdIo.h"
+#include "SchemeLookup.h"
+
+#include "../LastError.h"
+#include "../TextCodec.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+#include <memory>
+
+#include <cups/cups.h>
+#include <unistd.h>
+
+namespace ps {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 5000;
+constexpr double kReplyTimeoutSeconds = 15.0;
+
+// JOB_STATUS_PAUSED and JOB_STATUS_PRINTING of the program's job bits.
+constexpr uint32_t kJobPaused = 0x1;
+constexpr uint32_t kJobPrinting = 0x10;
+
+struct HttpClose {
+    void operator()(http_t* http) const { httpClose(http); }
+};
+using Http = std::unique_ptr<http_t, HttpClose>;
+
+struct IppDelete {
+    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+};
+using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+int timeoutAbort(http_t*, void*)
+{
+    return 0;
+}
+
+Http connectToServer(QString* error)
+{
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                kConnectTimeoutMs, nullptr);
+    if (!http) {
+        if (error)
+            *error = QStringLiteral("the print server %1 cannot be reached")
+                         .arg(CupsSpooler::serverName());
+        return nullptr;
+    }
+    httpSetTimeout(http, kReplyTimeoutSeconds, timeoutAbort, nullptr);
+    return Http(http);
+}
+
+QByteArray printerUri(const QString& name)
+{
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", name.toUtf8().constData());
+    return QByteArray(uri);
+}
+
+const char* const kQueueAttributes[] = {"printer-name", "device-uri", "printer-make-and-model",
+                                        "printer-state", "printer-is-accepting-jobs"};
+
+QString textOf(ipp_t* ipp, const char* name)
+{
+    ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+    const char* text = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+CupsQueue queueOf(ipp_t* ipp)
+{
+    CupsQueue queue;
+    queue.name = textOf(ipp, "printer-name");
+    queue.deviceUri = textOf(ipp, "device-uri");
+    queue.makeAndModel = textOf(ipp, "printer-make-and-model");
+    if (ipp_attribute_t* state = ippFindAttribute(ipp, "printer-state", IPP_TAG_ENUM))
+        queue.stopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* accepting =
+            ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        queue.accepting = ippGetBoolean(accepting, 0) != 0;
+    return queue;
+}
+
+// A REG_SZ value: UTF-16LE with its terminator.
+QByteArray utf16Text(const QString& text)
+{
+    return toUtf16LE(text) + QByteArray(2, '\0');
+}
+
+QString textOfUtf16(const QByteArray& utf16)
+{
+    QString text(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    return nul < 0 ? text : text.left(nul);
+}
+
+} // namespace
+
+bool IsPossibleQueueName(const QString& name)
+{
+    if (name.isEmpty() || name.toUtf8().size() > 127)
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.unicode() <= 0x20 || c.unicode() == 0x7F || c == u'/' || c == u'\\' || c == u'#' ||
+               c == u'?';
+    });
+}
+
+CupsSpooler::CupsSpooler(PrinterDataStore store) : m_store(std::move(store)) {}
+
+QString CupsSpooler::serverName()
+{
+    return QString::fromUtf8(cupsServer()) +
+           (cupsServer()[0] == '/' ? QString() : u':' + QString::number(ippPort()));
+}
+
+std::optional<CupsQueue> CupsSpooler::queue(const QString& printer, QString* error) const
+{
+    if (!IsPossibleQueueName(printer)) {
+        if (error)
+            *error = QStringLiteral("no queue can be named \"%1\"").arg(printer);
+        return std::nullopt;
+    }
+    const Http http = connectToServer(error);
+    if (!http)
+        return std::nullopt;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+                 printerUri(printer).constData());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+    const Ipp response(cupsDoRequest(http.get(), request, "/"));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) {
+        if (error)
+            *error = QStringLiteral("the print server has no queue \"%1\"").arg(printer);
+        return std::nullopt;
+    }
+    CupsQueue found = queueOf(response.get());
+    if (found.name.isEmpty())
+        found.name = printer;
+    return found;
+}
+
+std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
+{
+    const Http http = connectToServer(error);
+    if (!http)
+        return std::nullopt;
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    const char* names[] = {"printer-name"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
+                  names);
+    const Ipp response(cupsDoRequest(http.get(), request, "/"));
+    QStringList found;
+    if (!response) {
+        if (error)
+            *error = QStringLiteral("the print server %1 did not answer").arg(serverName());
+        return std::nullopt;
+    }
+    // No printers at all is an error status too ("not found"): an empty list.
+    for (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME); a;
+         a = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
+        found.append(QString::fromUtf8(ippGetString(a, 0, nullptr)));
+    return found;
+}
+
+bool CupsSpooler::canOpen(const QString& printer) const
+{
+    return queue(printer).has_value();
+}
+
+std::optional<PrinterInfo> CupsSpooler::printerInfo(const QString& printer) const
+{
+    const auto q = queue(printer);
+    if (!q)
+        return std::nullopt;
+    const DeviceTarget target = TargetOfDeviceUri(q->deviceUri, EnumerateSysfsUsbPrinters());
+    const uint32_t attributes = q->stopped || !q->accepting ? kPrinterAttributeWorkOffline : 0u;
+    return PrinterInfo{target.portName, q->makeAndModel, attributes};
+}
+
+std::optional<QStringList> CupsSpooler::dependentFiles(const QString& printer) const
+{
+    const auto q = queue(printer);
+    if (!q)
+        return std::nullopt;
+    const QString scheme = SchemeFileOfQueue(q->name, q->makeAndModel);
+    return scheme.isEmpty() ? QStringList() : QStringList{scheme};
+}
+
+QString CupsSpooler::driverDirectory() const
+{
+    return DriverRoot();
+}
+
+std::optional<QList<uint32_t>> CupsSpooler::jobStatuses(const QString& printer, int first,
+                                                        int count) const
+{
+    if (first < 0 || count < 0)
+        return std::nullopt;
+    const auto q = queue(printer);
+    if (!q)
+        return std::nullopt;
+    const Http http = connectToServer(nullptr);
+    if (!http)
+        return std::nullopt;
+    cups_job_t* jobs = nullptr;
+    const int total =
+        cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    if (total < 0)
+        return std::nullopt;
+    std::sort(jobs, jobs + total,
+              [](const cups_job_t& a, const cups_job_t& b) { return a.id < b.id; });
+    QList<uint32_t> statuses;
+    for (int i = first; i < total && statuses.size() < count; ++i) {
+        switch (jobs[i].state) {
+        case IPP_JSTATE_HELD:
+        case IPP_JSTATE_STOPPED:
+            statuses.append(kJobPaused);
+            break;
+        case IPP_JSTATE_PROCESSING:
+            statuses.append(kJobPrinting);
+            break;
+        default:
+            statuses.append(0);
+        }
+    }
+    cupsFreeJobs(total, jobs);
+    return statuses;
+}
+
+PrinterDataReply CupsSpooler::getPrinterData(const QString& printer, const QString& valueName,
+                                             uint32_t bufferSize)
+{
+    const auto q = queue(printer);
+    if (!q)
+        return {};
+    static const QRegularExpression section(QStringLiteral("^Session\\\\\\d+\\\\VTPRW_APP1$"));
+    if (section.match(valueName).hasMatch())
+        return ExchangeThroughSection(TargetOfDeviceUri(q->deviceUri, EnumerateSysfsUsbPrinters()),
+                                      valueName);
+    const auto values = m_store.values(q->name);
+    const auto it = values.constFind(valueName);
+    if (it == values.cend())
+        return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
+    const QByteArray value = utf16Text(*it);
+    PrinterDataReply reply{kErrorSuccess, kRegSz, {}, uint32_t(value.size())};
+    if (uint32_t(value.size()) > bufferSize)
+        reply.error = kErrorMoreData;
+    else
+        reply.data = value;
+    return reply;
+}
+
+uint32_t CupsSpooler::setPrinterData(const QString& printer, const QString& valueName,
+                                     uint32_t type, const QByteArray& data)
+{
+    const auto q = queue(printer);
+    if (!q)
+        return kErrorInvalidPrinterName;
+    if (type != kRegSz)
+        return kErrorInvalidAccess;
+    return m_store.setValue(q->name, valueName, textOfUtf16(data)) ? kErrorSuccess
+                                                                   : kErrorInvalidAccess;
+}
+
+std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QString& documentName,
+                                             const QByteArray& data)
+{
+    const auto q = queue(printer);
+    if (!q)
+        return std::nullopt;
+    const Http http = connectToServer(nullptr);
+    if (!http)
+        return std::nullopt;
+    const QByteArray name = q->name.toUtf8();
+    const QByteArray title = documentName.toUtf8();
+    const int job = cupsCreateJob(http.get(), name.constData(), title.constData(), 0, nullptr);
+    if (job <= 0)
+        return std::nullopt;
+    if (cupsStartDocument(http.get(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
+                          1) != HTTP_STATUS_CONTINUE)
+        return std::nullopt;
+    const bool written =
+        data.isEmpty() || cupsWriteRequestData(http.get(), data.constData(), size_t(data.size())) ==
+                              HTTP_STATUS_CONTINUE;
+    const bool finished = cupsFinishDocument(http.get(), name.constData()) == IPP_STATUS_OK;
+    return written && finished ? int64_t(data.size()) : 0;
+}
+
+bool CupsSpooler::writePort(const QString& portOrFile, QByteArrayView data)
+{
+    static const QRegularExpression lpt(QStringLiteral("^LPT([1-9])$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (const auto match = lpt.match(portOrFile); match.hasMatch()) {
+        // Only an existing device node: nothing is created in its place.
+        const int fd =
+            FdIo::openDevice(QStringLiteral("/dev/lp%1").arg(match.captured(1).toInt() - 1), true);
+        if (fd < 0)
+            return false;
+        int64_t written = 0;
+        const bool ok = FdIo::writeAll(fd, data, FdIo::deadlineAfter(kStandInReplyTimeoutMs),
+                                       written) == FdIo::Outcome::Done;
+        ::close(fd);
+        return ok;
+    }
+    return writeLocalPortOrFile(portOrFile, data);
+}
+
+} // namespace ps

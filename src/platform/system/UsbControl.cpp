@@ -1,0 +1,61 @@
+#include "UsbControl.h"
+
+#include <libusb-1.0/libusb.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+
+namespace ps {
+
+namespace {
+
+constexpr unsigned kControlTimeoutMs = 1000;
+constexpr int kMaxVendorBytes = 4096;
+
+} // namespace
+
+std::optional<uint8_t> KernelUsbControl::lptStatus(int fd)
+{
+    int status = 0;
+    if (::ioctl(fd, LPGETSTATUS, &status) != 0)
+        return std::nullopt;
+    return uint8_t(status);
+}
+
+std::optional<QByteArray> KernelUsbControl::vendorStatus(const SysfsUsbPrinter& printer,
+                                                         int maxBytes)
+{
+    if (printer.busNumber < 0 || printer.deviceAddress < 0 || maxBytes <= 0)
+        return std::nullopt;
+    libusb_context* context = nullptr;
+    if (libusb_init(&context) != 0)
+        return std::nullopt;
+    std::optional<QByteArray> answer;
+    libusb_device** list = nullptr;
+    const ssize_t count = libusb_get_device_list(context, &list);
+    for (ssize_t i = 0; i < count; ++i) {
+        if (libusb_get_bus_number(list[i]) != printer.busNumber ||
+            libusb_get_device_address(list[i]) != printer.deviceAddress)
+            continue;
+        libusb_device_handle* handle = nullptr;
+        if (libusb_open(list[i], &handle) == 0) {
+            QByteArray buffer(qMin(maxBytes, kMaxVendorBytes), '\0');
+            const int got = libusb_control_transfer(handle,
+                                                    uint8_t(LIBUSB_ENDPOINT_IN) |
+                                                        uint8_t(LIBUSB_REQUEST_TYPE_VENDOR) |
+                                                        uint8_t(LIBUSB_RECIPIENT_INTERFACE),
+                                                    1, 0, uint16_t(printer.interfaceNumber),
+                                                    reinterpret_cast<unsigned char*>(buffer.data()),
+                                                    uint16_t(buffer.size()), kControlTimeoutMs);
+            if (got >= 0)
+                answer = buffer.left(got);
+            libusb_close(handle);
+        }
+        break;
+    }
+    if (list)
+        libusb_free_device_list(list, 1);
+    libusb_exit(context);
+    return answer;
+}
+
+} // namespace ps

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Whole runs of the program on the system platform through a real CUPS server: a private cupsd
+# (its own folders in a temporary directory, its own port, stopped by its process id at the end)
+# with raw queues whose devices are virtual printers served over TCP by vprinter.
+#   cups-e2e.sh PROGRAM VPRINTER CLIENT_TESTS SOURCE_DIR
+# KEEP_CUPS_E2E=1 keeps the temporary directory (logs, transcripts) and says where it is.
+# A machine without cupsd fails here with the reason: the test is not skipped.
+set -uo pipefail
+program="$1" vprinter="$2" client_tests="$3" source="$4"
+
+fail() { echo "FAIL: $*" >&2; status=1; }
+source "$source/tests/system/cups-fixture.sh"
+
+status=0
+
+# run EXPECTED_STATUS ARGS...: runs the program with a bounded time; its dialogs in $dialogs.
+run() {
+  local expected="$1"; shift
+  : >"$PRINTER_SETTINGS_DIALOG_LOG"
+  timeout 60 "$program" "$@" >"$top/out" 2>"$top/err"
+  local got=$?
+  dialogs=$(cat "$PRINTER_SETTINGS_DIALOG_LOG")
+  [ "$got" -eq "$expected" ] ||
+    fail "printer-settings $* exited $got, not $expected: $(cat "$top/err") $dialogs"
+}
+
+# The printers the program sees, with their port names.
+run 0 --list-printers
+for line in "VD240	ZIZED_127.0.0.1:$port_values" "VD240USB	USB001" "VD240M	USB002" \
+  "Stopped	USB001	offline"; do
+  grep -qxF "$line" "$top/out" || fail "--list-printers lacks \"$line\": $(cat "$top/out")"
+done
+
+# Mode 101 reads the values from the printer behind a USB queue.
+run 0 VD240USB 101
+grep -qx "0 = Current :Draft.\?" "$work/VD240USB" 2>/dev/null &&
+  grep -qx "5 = Current :Rear tractor.\?" "$work/VD240USB" ||
+  fail "mode 101 wrote no values: $(cat "$work/VD240USB" 2>&1)"
+grep -q "FRAME 1B 1D 1E 05 03 07 10 11 12 13 14 15 16 1B 1D 1F" "$top/vd240usb.txt" ||
+  fail "the printer received no get-values frame"
+# On the network queue it ends as on any network port: values are read over USB only.
+run 1 VD240 101
+grep -q "is not online on a USB port" "$top/err" || fail "network queue 101: $(cat "$top/err")"
+
+# Mode 102 downloads the menu of the menu printer.
+run 0 VD240M 102
+[ -s "$work/VD240M.DAT" ] || fail "mode 102 wrote no menu file"
+grep -q "FRAME 1B 1D 1E 06 03 1B 1D 1F" "$top/vd240m.txt" || fail "no menu read reached the printer"
+
+# The main view comes up offscreen on both queues.
+for queue in VD240USB VD240; do
+  PRINTER_SETTINGS_QUIT_AFTER_SHOW=1 run 0 "$queue"
+  grep -q "main view shown" "$top/err" || fail "main view of $queue: $(cat "$top/err")"
+done
+
+# A stopped queue is offline.
+run 1 Stopped 101
+grep -q "is not online on a USB port" "$top/err" || fail "stopped queue: $(cat "$top/err")"
+
+# A held job in the queue: the program refuses with its queue message, and goes on once the
+# job is gone.
+echo held | lp -d VD240USB -H hold -o raw >/dev/null || fail "lp cannot queue a held job"
+run 1 VD240USB 101
+grep -qF "There are some print task in driver" <<<"$dialogs" || fail "a held job: \"$dialogs\""
+cancel -a VD240USB 2>/dev/null
+run 0 VD240USB 101
+
+# A queue that vanishes mid-run is not found.
+lpadmin -x Stopped
+run 1 Stopped 101
+
+# RAW jobs, printer data values and the driver channel through the client library.
+CUPS_TEST_QUEUE=VD240 CUPS_TEST_TRANSCRIPT="$top/vd240.txt" CUPS_TEST_PORT="$port_values" \
+  timeout 120 "$client_tests" || fail "client tests"
+
+# An unreachable server: a clear error and an exit status, no hang.
+CUPS_SERVER=127.0.0.1:$(free_port) run 1 --list-printers
+grep -q "cannot be reached" "$top/err" || fail "unreachable server: $(cat "$top/err")"
+CUPS_SERVER=127.0.0.1:$(free_port) run 1 VD240 101
+
+if [ "$status" -ne 0 ]; then
+  echo "--- cupsd log" >&2; tail -20 "$top/log/error_log" >&2 2>/dev/null
+  echo "--- dialogs" >&2; cat "$PRINTER_SETTINGS_DIALOG_LOG" >&2
+fi
+[ "$status" -eq 0 ] && echo "cups-e2e: all passed"
+exit "$status"

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The installed program: `cmake --install` into a temporary DESTDIR holds the program, its
+# options file, desktop entry, icon and manual page, and the installed program runs; the
+# Debian package from cpack holds the same files and names its dependencies.
+#   install-test.sh BUILD_DIR
+set -uo pipefail
+build="$1"
+top=$(mktemp -d)
+trap 'rm -rf "$top"' EXIT
+status=0
+fail() { echo "FAIL: $*" >&2; status=1; }
+
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+sysconf=$( [ "$prefix" = /usr ] && echo /etc || echo "$prefix/etc")
+DESTDIR="$top/root" cmake --install "$build" >"$top/install.log" 2>&1 ||
+  { cat "$top/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+root="$top/root"
+for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$sysconf/printer-settings/printer-settings.ini" \
+  "$prefix/share/applications/printer-settings.desktop" \
+  "$prefix/share/icons/hicolor/scalable/apps/printer-settings.svg" \
+  "$prefix/share/man/man1/printer-settings.1"; do
+  [ -s "$root$file" ] || fail "not installed: $file"
+done
+grep -qx "Exec=printer-settings" "$root$prefix/share/applications/printer-settings.desktop" ||
+  fail "the desktop entry does not start the program"
+grep -q '^\.SH EXIT STATUS' "$root$prefix/share/man/man1/printer-settings.1" ||
+  fail "the manual page lacks the exit status"
+
+program="$root$prefix/bin/printer-settings"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+out=$("$program" --version) || fail "--version exited $?"
+[ "$out" = "printer-settings $version" ] || fail "--version said \"$out\""
+
+# The installed program's default is the system platform: with no print server to reach it
+# says so and ends with status 1, in bounded time.
+port=$(python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])')
+out=$(env -u PRINTER_SETTINGS_SITE -u PRINTER_SETTINGS_PLATFORM CUPS_SERVER="127.0.0.1:$port" \
+  timeout 30 "$program" --list-printers 2>&1)
+code=$?
+[ "$code" -eq 1 ] || fail "--list-printers without a server exited $code"
+[[ "$out" == *"the print server 127.0.0.1:$port cannot be reached"* ]] ||
+  fail "--list-printers without a server said \"$out\""
+# The simulated site, chosen explicitly, lists its printers and their ports.
+out=$(PRINTER_SETTINGS_PLATFORM=sim XDG_RUNTIME_DIR="$top" timeout 30 "$program" --list-printers)
+grep -qxF "Demo Network Printer	ZIZED_192.168.1.20" <<<"$out" || fail "sim listing: \"$out\""
+grep -qxF "Demo Offline Printer	USB005	offline" <<<"$out" || fail "sim listing: \"$out\""
+
+# The Debian package.
+if (cd "$top" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$top/pkg" >"$top/cpack.log" 2>&1); then
+  deb=$(ls "$top"/pkg/*.deb 2>/dev/null | head -1)
+  [ -n "$deb" ] || fail "cpack made no package"
+  contents=$(dpkg-deb -c "$deb")
+  for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$sysconf/printer-settings/printer-settings.ini" \
+    "$prefix/share/applications/printer-settings.desktop" "$prefix/share/man/man1/printer-settings.1"; do
+    grep -q " \.$file\$" <<<"$contents" || fail "the package lacks $file"
+  done
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for dependency in libqt6core6 libqt6widgets6 libcups2 libusb-1.0-0 zlib1g; do
+    [[ "$depends" == *"$dependency"* ]] || fail "the package does not depend on $dependency: $depends"
+  done
+else
+  cat "$top/cpack.log" >&2
+  fail "cpack -G DEB"
+fi
+[ "$status" -eq 0 ] && echo "install-test: all passed"
+exit "$status"
