@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 #include <memory>
 
 namespace ps {
@@ -21,6 +22,7 @@ class RuleTitles {
 public:
     RuleTitles() = default;
     RuleTitles(QList<QString> titles) : m_stored(std::move(titles)) {}
+    RuleTitles(std::initializer_list<QString> titles) : m_stored(titles) {}
     RuleTitles(qsizetype count, std::shared_ptr<const RuleTitleSource> source)
         : m_count(count), m_source(std::move(source))
     {
