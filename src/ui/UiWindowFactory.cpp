@@ -1,6 +1,8 @@
 #include "UiWindowFactory.h"
 
 #include "app/Startup.h"
+#include "inkjet/uInkSet.h"
+#include "inkjet/uInquiry.h"
 #include "platform/Platform.h"
 #include "uHeadsn.h"
 #include "uMain2.h"
@@ -24,6 +26,9 @@ bool UiWindowFactory::createItemModeWindows()
     m_itemDialog = std::make_unique<TfrmSetItem>();
     // Made at start for the wizard; never shown in this mode.
     m_headSerialNumber = std::make_unique<THeadSNForm>();
+    // Made at start as well, never shown in this mode.
+    m_inkSet = std::make_unique<TfrmInkSet>();
+    m_inquiry = std::make_unique<TInquiry>();
     m_mainWindow = m_itemDialog.get();
     m_mainWindowName = QStringLiteral("item setting dialog");
     QObject::connect(m_itemDialog.get(), &QDialog::finished, qApp, &QCoreApplication::quit);

@@ -37,7 +37,7 @@ QByteArray section(const char* page, const QList<TestItem>& items, int firstCode
                 "]\nName=" + item.name + "\nIcon=" + item.icon + "\nTitle.EN=" + page + " item " +
                 QByteArray::number(i) + "\nNote.EN=Note " + QByteArray::number(i) +
                 "\nExplain.EN=Explain " + QByteArray::number(i) + "\nGetInstruction=" + code +
-                "\nSetInstruction=%SET% " + code +
+                "\nSetInstruction=" + item.setInstruction.value_or("%SET% " + code) +
                 "\nParameterCount=" + QByteArray::number(item.parameterBytes) +
                 "\nRuleType=ENUM\nRule.EN=" + item.rule +
                 "\nDefault=1\nSubGroup=" + QByteArray::number(item.subGroup) + "\n";
@@ -49,8 +49,9 @@ QByteArray section(const char* page, const QList<TestItem>& items, int firstCode
 
 QByteArray TestScheme::text() const
 {
-    QByteArray text = "[GlobalSettings]\nPrinterName=Veltrani Test\nMenuVersion=0\n"
-                      "SettingCommand=2D40\nDriverVersion=9.8.7.6\nWebAddress=" + webAddress +
+    QByteArray text = "[GlobalSettings]\nPrinterName=" + printerName + "\nMenuVersion=0\n"
+                      "SettingCommand=" + settingCommand + "\nDriverVersion=9.8.7.6\nWebAddress=" +
+                      webAddress +
                       "\nEnterInstruction=1B 1D 1E 05 01 1B 1D 1F\n"
                       "SaveInstruction=1B 1D 1E 05 02 1B 1D 1F\nInstructionTail=1B 1D 1F\n"
                       "GetInstructionClass=1B 1D 1E 05 03\nReturnPrefix=1B 1D 1E 05 03\n"

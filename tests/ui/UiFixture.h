@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace ps::test {
 
@@ -15,12 +16,16 @@ struct TestItem {
     QByteArray rule = "0=Off\\r1=On (default)";
     int parameterBytes = 1;
     int subGroup = 0;
+    // The whole set instruction; nothing: the scheme's head and the item's code.
+    std::optional<QByteArray> setInstruction;
 };
 
 // Items numbered by their code: page 100 from 0x10, page 99 from 0x50, page 0 from 0x40.
 struct TestScheme {
     QList<TestItem> base, maintenance, advanced;
     QByteArray webAddress = "https://www.veltrani.example/support";
+    QByteArray printerName = "Veltrani Test";
+    QByteArray settingCommand = "2D40";
     QByteArray setInstructionHead = "1B 1D 1E 05 04";
     QByteArray globalExtra;
     QByteArray text() const;

@@ -1,6 +1,10 @@
 #include "InkjetDialogs.h"
 
 // Alignment, vertical adjustment and counters.
+#include "uHorizontal.h"
+#include "uInkSet.h"
+#include "uInquiry.h"
+#include "uInquiry2.h"
 
 // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
 
@@ -11,14 +15,26 @@ bool OpenInkjetDialog(ItemDialog dialog, QWidget* owner)
     (void)owner;
     switch (dialog) {
     // Alignment, vertical adjustment and counters.
-    case ItemDialog::InkSet:
-        return false;
-    case ItemDialog::Horizontal:
-        return false;
-    case ItemDialog::Inquiry:
-        return false;
-    case ItemDialog::Inquiry2:
-        return false;
+    case ItemDialog::InkSet: {
+        TfrmInkSet form(owner);
+        form.exec();
+        return true;
+    }
+    case ItemDialog::Horizontal: {
+        THorizontal form(owner);
+        form.exec();
+        return true;
+    }
+    case ItemDialog::Inquiry: {
+        TInquiry form(owner);
+        form.exec();
+        return true;
+    }
+    case ItemDialog::Inquiry2: {
+        TInquiry2 form(owner);
+        form.exec();
+        return true;
+    }
 
     // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
     case ItemDialog::InkDry:
