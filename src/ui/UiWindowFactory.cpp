@@ -1,8 +1,8 @@
 #include "UiWindowFactory.h"
 
 #include "app/Startup.h"
-#include "inkjet/uInkSet.h"
-#include "inkjet/uInquiry.h"
+#include "ui/inkjet/uInkSet.h"
+#include "ui/inkjet/uInquiry.h"
 #include "platform/Platform.h"
 #include "uHeadsn.h"
 #include "uMain2.h"
