@@ -15,7 +15,7 @@ log="$out/warnings.log"
 noise='^This plugin does not support [A-Za-z]+\(\)$'
 export QT_QPA_PLATFORM=offscreen PRINTER_SETTINGS_CLOCK=virtual
 for lang in en_US zh_CN ja_JP; do
-  for run in "Demo Printer" "Demo Ink 3C10" "Demo Printer:diagnostics"; do
+  for run in "Demo Printer" "Demo Ink 3C10" "Demo Ink 3C12" "Demo Printer:diagnostics"; do
     printer="${run%%:*}"
     folder="$out/$lang/${printer// /-}"
     work=$(mktemp -d)

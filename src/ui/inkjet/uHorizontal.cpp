@@ -45,7 +45,8 @@ QGroupBox* makeTrackGroup(QWidget* parent, const char* group, const char* slider
     trackBar->setTickInterval(1);
     trackBar->setAccessibleName(MessageTable.ParametersTitle);
     scale = new TAdjustScale(trackBar, box);
-    scale->setGeometry(10, 42, box->width() - 20, 18);
+    // Wider than the track bar, so that the numbers at its ends are not cut.
+    scale->setGeometry(0, 42, box->width(), 18);
     scale->setFirst(minimum);
     box->hide();
     return box;

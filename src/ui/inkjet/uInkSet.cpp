@@ -73,7 +73,8 @@ TfrmInkSet::TfrmInkSet(QWidget* owner)
 
     lblAdjust = new TAdjustScale(trckbrAdjust, this);
     lblAdjust->setObjectName(QStringLiteral("lblAdjust"));
-    lblAdjust->setGeometry(12, 60, kWidth - 24, 18);
+    // Wider than the track bar, so that the numbers at its ends are not cut.
+    lblAdjust->setGeometry(0, 60, kWidth, 18);
     lblAdjust->setFirst(-10);
 
     chkDraft = makeCheckBox(this, "chkDraft", 20, MessageTable.DraftPrint);
