@@ -20,6 +20,10 @@
 #include "ui/uSetGroupItem.h"
 #include "ui/uSetItem.h"
 #include "ui/uWaiting.h"
+#include "ui/inkjet/uHorizontal.h"
+#include "ui/inkjet/uInkSet.h"
+#include "ui/inkjet/uInquiry.h"
+#include "ui/inkjet/uInquiry2.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,11 +73,12 @@ private:
             ps::TSettingItem item;
             ps::SchemeOptions->GetItem(page, i, item);
             const ps::ItemDialog kind = ps::ItemDialogFor(item, model);
+            ps::CurrentItem = i;
             if (kind != ps::ItemDialog::SetItem) {
+                saveAdjustDialog(view, kind, page, i);
                 saveInkjetDialog(view, kind, page, i);
                 continue;
             }
-            ps::CurrentItem = i;
             ps::TfrmSetItem dialog(view);
             dialog.show();
             save(&dialog, QStringLiteral("item-page%1-%2").arg(page).arg(i, 2, 10, QLatin1Char('0')));
@@ -126,6 +131,31 @@ private:
             return;
         dialog->show();
         save(dialog.get(), QStringLiteral("dialog-page%1-%2").arg(page).arg(index, 2, 10, QLatin1Char('0')));
+        dialog->hide();
+    }
+
+    // The alignment, vertical adjustment and page counter dialogs, as each model lays them out.
+    void saveAdjustDialog(ps::TfrmMainView2* view, ps::ItemDialog kind, uint8_t page, int item)
+    {
+        std::unique_ptr<QDialog> dialog;
+        switch (kind) {
+        case ps::ItemDialog::InkSet:
+            dialog = std::make_unique<ps::TfrmInkSet>(view);
+            break;
+        case ps::ItemDialog::Horizontal:
+            dialog = std::make_unique<ps::THorizontal>(view);
+            break;
+        case ps::ItemDialog::Inquiry:
+            dialog = std::make_unique<ps::TInquiry>(view);
+            break;
+        case ps::ItemDialog::Inquiry2:
+            dialog = std::make_unique<ps::TInquiry2>(view);
+            break;
+        default:
+            return;
+        }
+        dialog->show();
+        save(dialog.get(), QStringLiteral("ink-page%1-%2").arg(page).arg(item, 2, 10, QLatin1Char('0')));
         dialog->hide();
     }
 

@@ -104,6 +104,60 @@ bool readInkjetValues(const IniSection& s, const QString& section, vprinter::Pri
             given = true;
         }
     }
+
+// The ink-jet alignment per print mode and the page counters (Alignment.<mode>,
+// AlignmentOther, Counter.<selector>), over the model's own.
+bool readInkAdjustments(const IniSection& s, const QString& section, vprinter::PrinterConfig& c,
+                        QString* error)
+{
+    vprinter::InkjetState ink = c.inkjet.value_or(vprinter::inkjetDefaults(c.modelCode));
+    bool given = false;
+    auto number = [&](const QString& key, int32_t low, int32_t high) -> std::optional<int32_t> {
+        const auto value = parseIntText(s.readString(key, {}).trimmed(),
+                                        HexPrefixes::DollarOr0xEitherCase);
+        if (!value || *value < low || *value > high)
+            return std::nullopt;
+        given = true;
+        return value;
+    };
+    auto code = [](const QString& key, qsizetype prefix) {
+        const auto value = parseIntText(QStringView(key).sliced(prefix),
+                                        HexPrefixes::DollarOr0xEitherCase);
+        return value && *value >= 0 && *value <= 255 ? value : std::nullopt;
+    };
+    for (const QString& key : s.keys()) {
+        if (key.startsWith(u"Alignment.", Qt::CaseInsensitive)) {
+            const auto mode = code(key, 10);
+            const auto value = number(key, -128, 255);
+            if (!mode || !value) {
+                *error = QStringLiteral("[%1] %2: write Alignment.<print mode code>=<-128..255>.")
+                             .arg(section, key);
+                return false;
+            }
+            ink.alignment.insert(uint8_t(*mode), uint8_t(*value));
+        } else if (key.startsWith(u"Counter.", Qt::CaseInsensitive)) {
+            const auto selector = code(key, 8);
+            bool ok = false;
+            const qulonglong value = s.readString(key, {}).trimmed().toULongLong(&ok, 0);
+            if (!selector || !ok || value > 0xFFFFFFFFull) {
+                *error = QStringLiteral("[%1] %2: write Counter.<selector>=<0..4294967295>.")
+                             .arg(section, key);
+                return false;
+            }
+            ink.counters.insert(uint8_t(*selector), uint32_t(value));
+            given = true;
+        }
+    }
+    if (s.value(u"AlignmentOther")) {
+        const auto value = number(u"AlignmentOther"_qs, -128, 255);
+        if (!value) {
+            *error = QStringLiteral("[%1] AlignmentOther: write a number from -128 to 255.").arg(section);
+            return false;
+        }
+        ink.alignmentOther = uint8_t(*value);
+    }
+        ink.vertical = int16_t(*value);
+    }
     if (given)
         c.inkjet = ink;
     return true;
@@ -165,6 +219,8 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     }
     c.detectedPageLength = uint16_t(detected);
     if (!readInkjetValues(s, section, c, error))
+        return false;
+    if (!readInkAdjustments(s, section, c, error))
         return false;
     c.latencyMs = s.readInteger(u"Latency", int32_t(c.latencyMs));
     c.replyChunkBytes = s.readInteger(u"ChunkBytes", c.replyChunkBytes);

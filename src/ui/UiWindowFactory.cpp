@@ -2,6 +2,8 @@
 
 #include "GroupDialogs.h"
 #include "app/Startup.h"
+#include "ui/inkjet/uInkSet.h"
+#include "ui/inkjet/uInquiry.h"
 #include "platform/Platform.h"
 #include "uHeadsn.h"
 #include "uMain2.h"
@@ -27,6 +29,9 @@ bool UiWindowFactory::createItemModeWindows()
     m_headSerialNumber = std::make_unique<THeadSNForm>();
     // The group margin dialogs the item dialog opens after a set; hidden until then.
     CreateGroupDialogs(m_itemDialog.get());
+    // Made at start as well, never shown in this mode.
+    m_inkSet = std::make_unique<TfrmInkSet>();
+    m_inquiry = std::make_unique<TInquiry>();
     m_mainWindow = m_itemDialog.get();
     m_mainWindowName = QStringLiteral("item setting dialog");
     QObject::connect(m_itemDialog.get(), &QDialog::finished, qApp, &QCoreApplication::quit);

@@ -12,6 +12,8 @@ namespace ps {
 class TfrmMainView2;
 class TfrmSetItem;
 class THeadSNForm;
+class TfrmInkSet;
+class TInquiry;
 
 // The windows of the interactive run modes, made with widgets. With quitAfterShow the
 // message loop ends as soon as the main window is up, after saying on standard error which
@@ -37,6 +39,8 @@ private:
     std::unique_ptr<TfrmMainView2> m_mainView;
     std::unique_ptr<TfrmSetItem> m_itemDialog;
     std::unique_ptr<THeadSNForm> m_headSerialNumber;
+    std::unique_ptr<TfrmInkSet> m_inkSet;
+    std::unique_ptr<TInquiry> m_inquiry;
     QPointer<QWidget> m_mainWindow;
 };
 

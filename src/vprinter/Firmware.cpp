@@ -68,6 +68,9 @@ void Firmware::printData(int64_t nowMs)
         clockAnchorMs = nowMs;
     if (config.durations.printJobMs > 0 && activityAt(nowMs) == Activity::None)
         start(Activity::Printing, nowMs, config.durations.printJobMs);
+    // An ink-jet printer counts each print job it receives as a printed page.
+    if (isInkjet())
+        countPage();
 }
 
 void Firmware::start(Activity what, int64_t nowMs, int64_t durationMs)

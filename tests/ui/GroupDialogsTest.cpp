@@ -35,7 +35,8 @@ TestItem groupItem(const QByteArray& rule, int parameterBytes, const QByteArray&
     item.rule = rule;
     item.parameterBytes = parameterBytes;
     item.code = code;
-    item.setInstruction = setInstruction;
+    if (!setInstruction.isEmpty())
+        item.setInstruction = setInstruction;
     return item;
 }
 

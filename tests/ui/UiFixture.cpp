@@ -38,7 +38,7 @@ QByteArray section(const char* page, const QList<TestItem>& items, int firstCode
             item.code.isEmpty() ? QByteArray::number(firstCode + i, 16).toUpper() : item.code;
         const QByteArray note = item.note.isEmpty() ? "Note " + QByteArray::number(i) : item.note;
         const QByteArray set =
-            item.setInstruction.isEmpty() ? "%SET% " + code : item.setInstruction;
+            item.setInstruction.value_or("%SET% " + code);
         text += QByteArray("[") + page + "Item" + QByteArray::number(i + 1).rightJustified(2, '0') +
                 "]\nName=" + item.name + "\nIcon=" + item.icon + "\nTitle.EN=" + page + " item " +
                 QByteArray::number(i) + "\nNote.EN=" + note + "\nExplain.EN=Explain " +
@@ -54,7 +54,7 @@ QByteArray section(const char* page, const QList<TestItem>& items, int firstCode
 
 QByteArray TestScheme::text() const
 {
-    QByteArray text = "[GlobalSettings]\nPrinterName=Veltrani Test\nMenuVersion=0\n"
+    QByteArray text = "[GlobalSettings]\nPrinterName=" + printerName + "\nMenuVersion=0\n"
                       "SettingCommand=" + settingCommand +
                       "\nDriverVersion=9.8.7.6\nWebAddress=" + webAddress +
                       "\nEnterInstruction=1B 1D 1E 05 01 1B 1D 1F\n"

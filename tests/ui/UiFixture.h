@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace ps::test {
 
@@ -16,8 +17,9 @@ struct TestItem {
     int parameterBytes = 1;
     int subGroup = 0;
     QByteArray code;           // empty: numbered by its place
-    QByteArray setInstruction; // empty: the scheme's set head and the code
     QByteArray note;           // empty: "Note <index>"
+    // The whole set instruction; nothing: the scheme's head and the item's code.
+    std::optional<QByteArray> setInstruction;
 };
 
 // Items numbered by their code: page 100 from 0x10, page 99 from 0x50, page 0 from 0x40.
@@ -26,6 +28,7 @@ struct TestScheme {
     // Sub-groups 1 (codes from 0x60) and 64 (codes from 0x70).
     QList<TestItem> group1, group64;
     QByteArray webAddress = "https://www.veltrani.example/support";
+    QByteArray printerName = "Veltrani Test";
     QByteArray setInstructionHead = "1B 1D 1E 05 04";
     QByteArray globalExtra;
     QByteArray settingCommand = "2D40"; // the model code

@@ -151,6 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"NoBlackCounter3C12", "3C12", {}, frame("12 07 02"), {}},
         ValueCase{"CheckPageCounts", "3C10", frame("10 25 00"), frame("12 07 05"),
                   frame("12 07 05 2F 16 00 00")},
+        // A print job counts a page on every counter; 5678 + 1.
+        ValueCase{"PrintJobCounts", "3C10", QByteArray("page of text\f"), frame("12 07 05"),
+                  frame("12 07 05 2F 16 00 00")},
         // Firmware version: eight bytes without a frame.
         ValueCase{"Firmware3C10", "3C10", {}, frame("12 01"), hex("03 00 01 02 15 11 24 20")},
         ValueCase{"Firmware3C12", "3C12", {}, frame("12 01"), hex("12 00 05 03 20 03 25 20")},

@@ -1,6 +1,10 @@
 #include "InkjetDialogs.h"
 
 // Alignment, vertical adjustment and counters.
+#include "uHorizontal.h"
+#include "uInkSet.h"
+#include "uInquiry.h"
+#include "uInquiry2.h"
 
 // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
 #include "DryClockDialogs.h"
@@ -9,17 +13,28 @@ namespace ps {
 
 bool OpenInkjetDialog(ItemDialog dialog, QWidget* owner)
 {
-    (void)owner;
     switch (dialog) {
     // Alignment, vertical adjustment and counters.
-    case ItemDialog::InkSet:
-        return false;
-    case ItemDialog::Horizontal:
-        return false;
-    case ItemDialog::Inquiry:
-        return false;
-    case ItemDialog::Inquiry2:
-        return false;
+    case ItemDialog::InkSet: {
+        TfrmInkSet form(owner);
+        form.exec();
+        return true;
+    }
+    case ItemDialog::Horizontal: {
+        THorizontal form(owner);
+        form.exec();
+        return true;
+    }
+    case ItemDialog::Inquiry: {
+        TInquiry form(owner);
+        form.exec();
+        return true;
+    }
+    case ItemDialog::Inquiry2: {
+        TInquiry2 form(owner);
+        form.exec();
+        return true;
+    }
 
     // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
     case ItemDialog::InkDry:
@@ -29,8 +44,11 @@ bool OpenInkjetDialog(ItemDialog dialog, QWidget* owner)
     case ItemDialog::FeedPrecision:
     case ItemDialog::FirewareVersion:
     case ItemDialog::DepthClean:
-        CreateDryClockDialog(dialog, owner)->exec();
-        return true;
+        if (const auto form = CreateDryClockDialog(dialog, owner)) {
+            form->exec();
+            return true;
+        }
+        return false;
 
     case ItemDialog::SetItem:
         return false;
