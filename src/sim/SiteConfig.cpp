@@ -104,6 +104,10 @@ bool readInkjetValues(const IniSection& s, const QString& section, vprinter::Pri
             given = true;
         }
     }
+    if (given)
+        c.inkjet = ink;
+    return true;
+}
 
 // The ink-jet alignment per print mode and the page counters (Alignment.<mode>,
 // AlignmentOther, Counter.<selector>), over the model's own.
@@ -155,8 +159,6 @@ bool readInkAdjustments(const IniSection& s, const QString& section, vprinter::P
             return false;
         }
         ink.alignmentOther = uint8_t(*value);
-    }
-        ink.vertical = int16_t(*value);
     }
     if (given)
         c.inkjet = ink;
