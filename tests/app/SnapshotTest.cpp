@@ -195,12 +195,13 @@ TEST_F(SnapshotMatchTest, ValuesOutsideTheRuleAreRefused)
                                 c.value, u""_qs};
         const auto match = MatchSnapshot(snapshotOf({item}), scheme, false);
         EXPECT_EQ(bool(match), c.accepted) << c.index << " " << c.value;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(match.error().text,
                       QStringLiteral("items[0], T (page 100 item %1): the value %2 is not one the "
                                      "item's rule offers; nothing is compared or sent")
                           .arg(c.index)
                           .arg(c.value));
+        }
     }
 }
 

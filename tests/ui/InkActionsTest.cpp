@@ -4,6 +4,7 @@
 #include "comm/EmbeddedJobs.h"
 #include "platform/Resources.h"
 #include "ui/FormSupport.h"
+#include "ui/Mnemonics.h"
 #include "ui/uHeadsn.h"
 #include "ui/uSetItem.h"
 
@@ -354,14 +355,14 @@ TEST_F(InkActionsTest, HeadChangeWithTheSerialNumber)
     QPushButton* back = button(*dialog, u"btnBack");
     QPushButton* ok = button(*dialog, u"btnInkset");
     const QLabel* info = child<QLabel>(*dialog, u"lblInfo"_qs);
-    EXPECT_EQ(next->text(), MessageTable.btnInkset);
+    EXPECT_EQ(CaptionWithoutMnemonic(next->text()), MessageTable.btnInkset);
 
     answerHeadSerial(u"ABC1234"_qs);
     dialog->btnNextClick();
     EXPECT_EQ(takeEntries(), (QStringList{frameText("1B 1D 1E 11 13 00 1B 1D 1F"),
                                           frameText("1B 1D 1E 10 03 1B 1D 1F")}));
     EXPECT_EQ(device(u"t"_qs).lptStatus(clock->monotonicMs()), 44);
-    EXPECT_EQ(next->text(), MessageTable.Next);
+    EXPECT_EQ(CaptionWithoutMnemonic(next->text()), MessageTable.Next);
     EXPECT_EQ(info->text(), MessageTable.Step1);
     for (int step = 2; step <= 5; ++step)
         dialog->btnNextClick();
@@ -420,7 +421,8 @@ TEST_F(InkActionsTest, AHeadSerialNumberTheHeadCannotTakeIsRefused)
         dialog->btnNextClick();
         EXPECT_TRUE(takeEntries().isEmpty());
         EXPECT_EQ(platform.ui().boxes.back().text, MessageTable.HeadSNError);
-        EXPECT_EQ(button(*dialog, u"btnNext")->text(), MessageTable.btnInkset);
+        EXPECT_EQ(CaptionWithoutMnemonic(button(*dialog, u"btnNext")->text()),
+                  MessageTable.btnInkset);
         EXPECT_FALSE(button(*dialog, u"btnBack")->isEnabled());
     }
 }
