@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform.h"
 #include "UiServices.h"
 
 #include <QList>
@@ -31,7 +32,12 @@ public:
     }
     void setWaitingText(const QString& text) override { waiting.append(QStringLiteral("text ") + text); }
     void hideWaiting() override { waiting.append(QStringLiteral("hide")); }
-    void timedPause(int64_t ms) override { waiting.append(QStringLiteral("pause %1").arg(ms)); }
+    // A pause passes on the platform clock, as on the screen.
+    void timedPause(int64_t ms) override
+    {
+        waiting.append(QStringLiteral("pause %1").arg(ms));
+        Platform::clock().sleepMs(ms);
+    }
 
     QList<Box> boxes;
     QStringList waiting;

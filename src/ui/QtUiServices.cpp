@@ -2,6 +2,7 @@
 
 #include "uWaiting.h"
 #include "messages/MessageTable.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -144,9 +145,18 @@ void QtUiServices::hideWaiting()
 
 void QtUiServices::timedPause(int64_t ms)
 {
+    // The pause runs on the platform clock, so that a printer's timeline follows it on virtual
+    // time as well; the window is modal meanwhile and the screen stays live.
     TfrmWaiting pause(QString(), QApplication::activeWindow());
-    pause.CloseAfter(int(std::clamp<int64_t>(ms, 0, INT32_MAX)));
-    pause.exec();
+    pause.setWindowModality(Qt::ApplicationModal);
+    pause.show();
+    Clock& clock = Platform::clock();
+    const int64_t end = clock.monotonicMs() + std::max<int64_t>(ms, 0);
+    for (int64_t now = clock.monotonicMs(); now < end; now = clock.monotonicMs()) {
+        QCoreApplication::processEvents();
+        clock.sleepMs(std::min<int64_t>(end - now, 20));
+    }
+    pause.close();
 }
 
 } // namespace ps

@@ -87,17 +87,11 @@ std::optional<QByteArray> readFromPrinter(const QByteArray& request)
     return QByteArray(reply, std::clamp(readLength, 0, kReadLength));
 }
 
-// The waiting window for the whole pause on the platform clock: the window waits on the
-// screen's time, and whatever it did not cover (all of it on virtual time) passes on the clock,
-// which the printer's measuring follows.
+// The waiting window for the whole pause; it passes on the platform clock, which the
+// printer's measuring follows.
 void pauseWithWaitingWindow(int64_t ms)
 {
-    Clock& clock = Platform::clock();
-    const int64_t start = clock.monotonicMs();
     Platform::ui().timedPause(ms);
-    const int64_t left = ms - (clock.monotonicMs() - start);
-    if (left > 0)
-        clock.sleepMs(left);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "AccessibleNames.h"
 #include "FormChild.h"
+#include "platform/Clock.h"
+#include "platform/Platform.h"
 #include "support/TestSupport.h"
 #include "ui/QtUiServices.h"
 #include "ui/uWaiting.h"
@@ -79,6 +81,18 @@ TEST(QtUiServices, ShowsAndHidesTheWaitingWindow)
     });
     ui.timedPause(1);
     EXPECT_EQ(modalDuringPause, u"frmWaiting"_qs);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(QtUiServices, ATimedPausePassesOnThePlatformClock)
+{
+    test::TestPlatform platform;
+    auto* clock = new VirtualClock;
+    const ScopedClock scoped{std::unique_ptr<Clock>(clock)};
+    QtUiServices ui;
+    const int64_t start = clock->monotonicMs();
+    ui.timedPause(8000);
+    EXPECT_EQ(clock->monotonicMs() - start, 8000);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
