@@ -24,13 +24,6 @@ QString withoutBlanks(QStringView text)
     return result;
 }
 
-QString hexByte(uint8_t b)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
-    return QString(pair, 2);
-}
-
 } // namespace
 
 QByteArray HexStrToAnsi(QStringView strHexString, bool bVisibleConv)
@@ -74,12 +67,27 @@ std::optional<QByteArray> HexStrToBytesFixedStride(QStringView strHexString)
     return bytes;
 }
 
+QString HexByte(uint8_t b)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const QChar pair[2] = {QChar(digits[b >> 4]), QChar(digits[b & 15])};
+    return QString(pair, 2);
+}
+
+QByteArray CommandFrame(std::initializer_list<uint8_t> body)
+{
+    QByteArray bytes(kFrameHead, 3);
+    for (uint8_t b : body)
+        bytes += char(b);
+    return bytes + QByteArray(kFrameTail, 3);
+}
+
 QString BytesToHexText(QByteArrayView bytes)
 {
     QString text;
     text.reserve(bytes.size() * 2);
     for (char c : bytes)
-        text += hexByte(uint8_t(c));
+        text += HexByte(uint8_t(c));
     return text;
 }
 
@@ -172,7 +180,7 @@ QString BuildSetFrame(const QString& setInstruction, int32_t value, uint32_t nPa
 {
     QString frame = setInstruction.trimmed();
     for (char b : EncodeValueBytes(value, nParameterByte))
-        frame += u' ' + hexByte(uint8_t(b));
+        frame += u' ' + HexByte(uint8_t(b));
     return frame + u' ' + tail;
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 
 // Printer command frames: head 1B 1D 1E, two class bytes, parameters, tail 1B 1D 1F.
@@ -32,6 +33,12 @@ std::optional<QByteArray> HexStrToBytesFixedStride(QStringView strHexString);
 
 // Two upper-case hex digits per byte, no separator (the form the worker reads back).
 QString BytesToHexText(QByteArrayView bytes);
+
+// One byte as two upper-case hex digits ("0A").
+QString HexByte(uint8_t b);
+
+// A whole frame: the head, the class and parameter bytes as given, the tail.
+QByteArray CommandFrame(std::initializer_list<uint8_t> body);
 
 // The first offset at which pSub occurs in pMem, or -1.
 int32_t FindMem(QByteArrayView pSub, QByteArrayView pMem);

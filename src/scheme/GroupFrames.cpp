@@ -9,14 +9,6 @@ namespace ps {
 
 namespace {
 
-QByteArray frame(std::initializer_list<uint8_t> classAndParameters)
-{
-    QByteArray bytes(kFrameHead);
-    for (uint8_t b : classAndParameters)
-        bytes.append(char(b));
-    return bytes + kFrameTail;
-}
-
 QByteArray frame(uint8_t c0, uint8_t c1, const QByteArray& parameters)
 {
     return QByteArray(kFrameHead) + char(c0) + char(c1) + parameters + kFrameTail;
@@ -110,12 +102,12 @@ FormValues ParseFormValuesReply(QByteArrayView reply, bool withHeight)
 
 QByteArray FormDetectionFrame()
 {
-    return frame({0x00, 0x1B, 0x00, 0x00});
+    return CommandFrame({0x00, 0x1B, 0x00, 0x00});
 }
 
 QByteArray FormDetectedLengthRequest()
 {
-    return frame({0x05, 0x03, 0x01, kFormDetectedLengthCode});
+    return CommandFrame({0x05, 0x03, 0x01, kFormDetectedLengthCode});
 }
 
 std::optional<uint16_t> ParseDetectedLength(QByteArrayView reply)
@@ -130,7 +122,7 @@ std::optional<uint16_t> ParseDetectedLength(QByteArrayView reply)
 
 QByteArray BuildFormSetCommand(const FormSettings& settings)
 {
-    QByteArray bytes = frame({0x05, 0x01});
+    QByteArray bytes = CommandFrame({0x05, 0x01});
     if (settings.topMarginEntry)
         bytes +=
             frame(0x04, 0x13, EncodeValueBytes(*settings.topMarginEntry + kFormTopMarginMin, 2));
@@ -143,7 +135,7 @@ QByteArray BuildFormSetCommand(const FormSettings& settings)
         bytes +=
             frame(0x00, 0x10, QByteArray(1, char(entry == 0 ? kFormCopyAbilityAuto : entry - 1)));
     }
-    return bytes + frame({0x05, 0x02});
+    return bytes + CommandFrame({0x05, 0x02});
 }
 
 Result<std::optional<int32_t>> FormHeightUnits(double millimetres)

@@ -2,6 +2,7 @@
 
 #include "FormSupport.h"
 #include "InkWizard.h"
+#include "comm/CommandFrames.h"
 #include "comm/DriverChannel.h"
 #include "comm/ExchangeGuard.h"
 #include "comm/HeadSerial.h"
@@ -32,14 +33,6 @@ constexpr int kStatusPolls = 901;
 constexpr uint32_t kTimeDataBytes = 100;
 constexpr qint64 kMaxJobBytes = qint64(16) << 20;
 constexpr int64_t kPollSliceMs = 100; // the waiting window's dots move between slices
-
-QByteArray frame(std::initializer_list<uint8_t> body)
-{
-    QByteArray bytes("\x1B\x1D\x1E", 3);
-    for (uint8_t b : body)
-        bytes += char(b);
-    return bytes + QByteArray("\x1B\x1D\x1F", 3);
-}
 
 const QString kStartHeadChange = u"1B1D1E 111300 1B1D1F   1B1D1E 1003 1B1D1F"_qs;
 const QString kStartCartridgeChange = u"1B1D1E 1005 1B1D1F"_qs;
@@ -81,11 +74,11 @@ QDateTime localNow()
 
 } // namespace
 
-const QByteArray InkActions::kHeadCleaning = frame({0x10, 0x01});
-const QByteArray InkActions::kDeepCleaning = frame({0x10, 0x02});
-const QByteArray InkActions::kBearingCleaning = frame({0x10, 0x06});
-const QByteArray InkActions::kNozzleCheck = frame({0x10, 0x09, 0x81});
-const QByteArray InkActions::kNozzleCheck3C12 = frame({0x10, 0x09, 0x00});
+const QByteArray InkActions::kHeadCleaning = CommandFrame({0x10, 0x01});
+const QByteArray InkActions::kDeepCleaning = CommandFrame({0x10, 0x02});
+const QByteArray InkActions::kBearingCleaning = CommandFrame({0x10, 0x06});
+const QByteArray InkActions::kNozzleCheck = CommandFrame({0x10, 0x09, 0x81});
+const QByteArray InkActions::kNozzleCheck3C12 = CommandFrame({0x10, 0x09, 0x00});
 
 bool ModelAsksHeadSerial(const QString& model)
 {
@@ -277,10 +270,10 @@ InkOutcome InkActions::changeBox(const QString& stem)
     const bool secondKind = stem == u"ChangeboxA" || stem == u"ChangeboxB";
     if (!ask(MessageTable.StarorCancel)) {
         if (secondKind)
-            sendFrame(frame({0x10, 0x08}));
+            sendFrame(CommandFrame({0x10, 0x08}));
         return InkOutcome::Close;
     }
-    if (sendFrame(frame({0x10, uint8_t(secondKind ? 0x07 : 0x05)})))
+    if (sendFrame(CommandFrame({0x10, uint8_t(secondKind ? 0x07 : 0x05)})))
         reportChangeEnd(WaitWhileStatus(kCartridgeChange, 2000));
     return InkOutcome::Close;
 }

@@ -1,6 +1,7 @@
 #include "AdjustCodings.h"
 
 #include "InkjetConventions.h"
+#include "comm/CommandFrames.h"
 
 #include <QtEndian>
 
@@ -44,19 +45,11 @@ uint8_t modeCode(bool up, int32_t mode)
     }
 }
 
-QByteArray frame(std::initializer_list<uint8_t> body)
-{
-    QByteArray out("\x1B\x1D\x1E", 3);
-    for (uint8_t b : body)
-        out += char(b);
-    return out + QByteArray("\x1B\x1D\x1F", 3);
-}
-
 // A reply is the printer's answer to a read when it opens with the frame head and the read's
 // class; stray bytes would otherwise be taken for a value.
 bool answers(QByteArrayView reply, uint8_t c0, uint8_t c1, qsizetype valueEnd)
 {
-    return reply.size() >= valueEnd && reply.first(5) == QByteArrayView(frame({c0, c1}).first(5));
+    return reply.size() >= valueEnd && reply.first(5) == QByteArrayView(CommandFrame({c0, c1}).first(5));
 }
 
 } // namespace
@@ -103,7 +96,7 @@ QString AlignmentSetSubCode(const QString& model, int32_t mode)
 
 QByteArray AlignmentReadFrame(const QString& model, int32_t mode)
 {
-    return frame({0x12, 0x02, 0x01, AlignmentReadCode(model, mode)});
+    return CommandFrame({0x12, 0x02, 0x01, AlignmentReadCode(model, mode)});
 }
 
 std::optional<int32_t> DecodeAlignmentReply(const QString& model, QByteArrayView reply)
@@ -119,12 +112,12 @@ std::optional<int32_t> DecodeAlignmentReply(const QString& model, QByteArrayView
 
 QByteArray AlignmentCheckPageFrame(const QString& model, int32_t mode)
 {
-    return frame({0x10, 0x10, 0x01, AlignmentPatternCode(model, mode)});
+    return CommandFrame({0x10, 0x10, 0x01, AlignmentPatternCode(model, mode)});
 }
 
 QByteArray AlignmentResultPageFrame(int32_t mode)
 {
-    return frame({0x10, 0x10, 0x02, AlignmentResultCode(mode)});
+    return CommandFrame({0x10, 0x10, 0x02, AlignmentResultCode(mode)});
 }
 
 int32_t AlignmentPositionOfValue(const QString& model, int32_t value)
@@ -152,7 +145,7 @@ std::optional<QString> AlignmentSetText(const QString& model, int32_t mode,
         return std::nullopt;
     if (v < 0)
         v += 256;
-    const QString byte = QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper();
+    const QString byte = HexByte(uint8_t(v));
     const QString middle = setInstruction.trimmed() + u' ' + AlignmentSetSubCode(model, mode).toUpper()
                            + u' ' + byte;
     return QStringLiteral("1B 1D 1E 10 00 00 1B 1D 1F ") + middle + u' ' + instructionTail + u' '
@@ -166,7 +159,7 @@ VerticalVariant VerticalVariantOf(const QString& itemName)
 
 QByteArray VerticalReadFrame(VerticalVariant variant)
 {
-    return frame({0x12, uint8_t(variant == VerticalVariant::Step ? 0x14 : 0x16), 0x00});
+    return CommandFrame({0x12, uint8_t(variant == VerticalVariant::Step ? 0x14 : 0x16), 0x00});
 }
 
 int32_t VerticalReplyLength(VerticalVariant variant)
@@ -196,19 +189,19 @@ QByteArray VerticalSetFrame(VerticalVariant variant, int32_t position)
 {
     if (variant == VerticalVariant::Step) {
         const auto v = uint16_t(int16_t((position - 6) * 30));
-        return WithClosingFrame(frame({0x11, 0x31, 0x00, uint8_t(v & 0xFF), uint8_t(v >> 8)}));
+        return WithClosingFrame(CommandFrame({0x11, 0x31, 0x00, uint8_t(v & 0xFF), uint8_t(v >> 8)}));
     }
-    return WithClosingFrame(frame({0x11, 0x31, 0x00, uint8_t(position & 0xFF)}));
+    return WithClosingFrame(CommandFrame({0x11, 0x31, 0x00, uint8_t(position & 0xFF)}));
 }
 
 QByteArray VerticalCheckPageFrame()
 {
-    return frame({0x10, 0x25, 0x00});
+    return CommandFrame({0x10, 0x25, 0x00});
 }
 
 QByteArray CounterReadFrame(uint8_t selector)
 {
-    return frame({0x12, 0x07, selector});
+    return CommandFrame({0x12, 0x07, selector});
 }
 
 std::optional<int32_t> DecodeCounterReply(QByteArrayView reply)

@@ -19,11 +19,6 @@ uint8_t byteAt(const QByteArray& bytes, qsizetype i)
     return uint8_t(bytes.at(i));
 }
 
-QString hex2(uint32_t byte)
-{
-    return QStringLiteral("%1").arg(byte & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 int32_t DryTimePrinterValue(const QString& model, int32_t position)
@@ -36,7 +31,7 @@ QString DryTimeSetText(const QString& model, int32_t position)
     const int32_t value = DryTimePrinterValue(model, position);
     const uint32_t lo = isModel(model, u"3C12") ? uint32_t(position) : uint32_t(value) % 256;
     const uint32_t hi = isModel(model, u"3C12") ? 0 : uint32_t(value) / 256;
-    return QStringLiteral("1B 1D 1E 11 1D %1 %2 1B 1D 1F ").arg(hex2(lo), hex2(hi)) +
+    return QStringLiteral("1B 1D 1E 11 1D %1 %2 1B 1D 1F ").arg(HexByte(uint8_t(lo)), HexByte(uint8_t(hi))) +
            QString::fromLatin1(kClosingFrameHex);
 }
 
@@ -89,7 +84,7 @@ std::optional<QString> ScreenUnlockText(const QString& unlockParameter)
     if (parameter.size() != 5 || parameter[2] != u' ' || !bytes || bytes->size() != 2)
         return std::nullopt;
     return QStringLiteral("1B 1D 1E 10 38 02 %1 %2 1B 1D 1F")
-        .arg(hex2(byteAt(*bytes, 0)), hex2(byteAt(*bytes, 1)));
+        .arg(HexByte(byteAt(*bytes, 0)), HexByte(byteAt(*bytes, 1)));
 }
 
 bool HasFeedModes(const QString& model)
@@ -110,7 +105,7 @@ FeedScale FeedPrecisionScale(const QString& model)
 QString FeedReadInstruction(const QString& model, int32_t mode)
 {
     if (HasFeedModes(model))
-        return QStringLiteral("12 16 00 ") + hex2(uint32_t(mode));
+        return QStringLiteral("12 16 00 ") + HexByte(uint8_t(mode));
     return QStringLiteral("12 14 00");
 }
 
@@ -130,7 +125,7 @@ std::optional<int32_t> FeedValueFromReply(const QString& model, const QByteArray
 QString FeedCheckText(const QString& model, int32_t mode)
 {
     if (HasFeedModes(model))
-        return QStringLiteral("1B 1D 1E 10 25 00 %1 1B 1D 1F").arg(hex2(uint32_t(mode)));
+        return QStringLiteral("1B 1D 1E 10 25 00 %1 1B 1D 1F").arg(HexByte(uint8_t(mode)));
     return QStringLiteral("1B 1D 1E 10 25 00 1B 1D 1F");
 }
 
@@ -148,7 +143,7 @@ std::optional<QString> FirmwareVersionText(const QByteArray& reply)
 {
     if (reply.size() < 8)
         return std::nullopt;
-    auto h = [&](int i) { return hex2(byteAt(reply, i)); };
+    auto h = [&](int i) { return HexByte(byteAt(reply, i)); };
     return u'V' + h(3) + h(2) + u'.' + h(1) + h(0) + u' ' + h(7) + h(6) + u'-' + h(5) + u'-' +
            h(4);
 }
@@ -173,7 +168,7 @@ std::optional<QString> SettingReplyText(const ReplyBytes& range, const QByteArra
         return std::nullopt;
     QString text;
     for (int32_t i = range.start; i < range.start + range.count; ++i)
-        text += hex2(byteAt(reply, i)) + u' ';
+        text += HexByte(byteAt(reply, i)) + u' ';
     return text;
 }
 
