@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtEndian>
 #include <cstdint>
 
 namespace ps {
@@ -16,6 +17,13 @@ inline constexpr uint32_t kPrinterNameOffset = 64;
 inline constexpr uint32_t kPrinterNameBytes = 64;
 inline constexpr uint32_t kDataOffset = 128;
 inline constexpr uint32_t kDataCapacity = kSize - kDataOffset;
+
+// A count the program wrote at `offset` (little-endian), never beyond the data area: the
+// stand-ins that serve the section do not trust it further.
+inline uint32_t lengthAt(const uint8_t* base, uint32_t offset)
+{
+    return qMin(qFromLittleEndian<uint32_t>(base + offset), kDataCapacity);
+}
 
 // "Session\<id>\VTPRW_APP1".
 inline QString name(uint32_t sessionId)

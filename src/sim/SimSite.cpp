@@ -2,6 +2,7 @@
 #include "SiteState.h"
 
 #include "platform/DriverSection.h"
+#include "platform/FrameBounds.h"
 #include "platform/IniFile.h"
 #include "platform/LastError.h"
 #include "platform/OwnFiles.h"
@@ -49,13 +50,6 @@ QString installScheme(const QString& scheme, const QString& driverDirectory)
     }
     // A new file renamed into place: never written through a name or link found there.
     return WriteFileAtomically(target, *bytes) ? target : QString();
-}
-
-// Whether the bytes hold a whole frame: a head, then a tail after it.
-bool holdsWholeFrame(const QByteArray& bytes)
-{
-    const qsizetype head = bytes.indexOf("\x1B\x1D\x1E");
-    return head >= 0 && bytes.indexOf("\x1B\x1D\x1F", head + 3) >= 0;
 }
 
 // A REG_SZ value: UTF-16LE with its terminator.
@@ -234,7 +228,7 @@ QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t
             // A whole frame, or, for replies without a frame, everything the printer had.
             const bool done = received.size() >= maxBytes ||
                               (!received.isEmpty() &&
-                               (!wholeFrame || holdsWholeFrame(received) || next < 0));
+                               (!wholeFrame || HoldsWholeFrame(received) || next < 0));
             if (done) {
                 *timedOut = false;
                 return received;
@@ -361,10 +355,8 @@ PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
     uint8_t* base = section->data();
     // The program's counts are not trusted beyond the section.
-    const uint32_t writeLength =
-        qMin(qFromLittleEndian<uint32_t>(base + kWriteLengthOffset), kDataCapacity);
-    const uint32_t readLength =
-        qMin(qFromLittleEndian<uint32_t>(base + kReadLengthOffset), kDataCapacity);
+    const uint32_t writeLength = lengthAt(base, kWriteLengthOffset);
+    const uint32_t readLength = lengthAt(base, kReadLengthOffset);
 
     bool ok = false;
     uint32_t received = 0;

@@ -3,6 +3,7 @@
 #include "FdIo.h"
 
 #include "../DriverSection.h"
+#include "../FrameBounds.h"
 #include "../LastError.h"
 #include "../Platform.h"
 
@@ -13,13 +14,6 @@
 namespace ps {
 
 namespace {
-
-// Whether the bytes hold a whole reply frame: a head, then a tail after it.
-bool holdsWholeFrame(QByteArrayView bytes)
-{
-    const qsizetype head = bytes.indexOf(QByteArrayView("\x1B\x1D\x1E"));
-    return head >= 0 && bytes.indexOf(QByteArrayView("\x1B\x1D\x1F"), head + 3) >= 0;
-}
 
 class FdGuard {
 public:
@@ -53,7 +47,7 @@ bool exchange(int fd, QByteArrayView command, uint8_t* reply, uint32_t wanted, u
         received += uint32_t(qMax(0, count));
         if (outcome != FdIo::Outcome::Done)
             break;
-        if (holdsWholeFrame(QByteArrayView(reply, qsizetype(received))))
+        if (HoldsWholeFrame(QByteArrayView(reply, qsizetype(received))))
             break;
     }
     return received > 0;
@@ -70,10 +64,8 @@ PrinterDataReply ExchangeThroughSection(const DeviceTarget& target, const QStrin
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
     uint8_t* base = section->data();
     // The program's counts are not trusted beyond the section.
-    const uint32_t writeLength =
-        qMin(qFromLittleEndian<uint32_t>(base + kWriteLengthOffset), kDataCapacity);
-    const uint32_t readLength =
-        qMin(qFromLittleEndian<uint32_t>(base + kReadLengthOffset), kDataCapacity);
+    const uint32_t writeLength = lengthAt(base, kWriteLengthOffset);
+    const uint32_t readLength = lengthAt(base, kReadLengthOffset);
     // The command is copied out: the reply is written over it.
     const QByteArray command(reinterpret_cast<const char*>(base + kDataOffset),
                              qsizetype(writeLength));
