@@ -31,6 +31,16 @@ std::optional<QByteArray> schemeBytes(const QString& name, const QString& baseFo
     return std::move(*bytes);
 }
 
+// A site value as a whole number from low to high (decimal, or hex after $ or 0x); nothing
+// when it is not one.
+std::optional<int32_t> numberIn(const QString& text, int64_t low, int64_t high)
+{
+    const auto n = parseIntText(text.trimmed(), HexPrefixes::DollarOr0xEitherCase);
+    if (!n || *n < low || *n > high)
+        return std::nullopt;
+    return n;
+}
+
 QList<uint32_t> numberList(const QString& text)
 {
     QList<uint32_t> numbers;
@@ -52,8 +62,8 @@ bool readInkjetValues(const IniSection& s, const QString& section, vprinter::Pri
         const QString text = s.readString(QStringView(key), {});
         if (text.isEmpty())
             return std::nullopt;
-        const auto n = parseIntText(text.trimmed(), HexPrefixes::DollarOr0xEitherCase);
-        if (!n || *n < min || *n > max) {
+        const auto n = numberIn(text, min, max);
+        if (!n) {
             *error = QStringLiteral("[%1] %2=%3: a number from %4 to %5.")
                          .arg(section, QString::fromUtf16(key), text)
                          .arg(min)
@@ -89,8 +99,8 @@ bool readInkjetValues(const IniSection& s, const QString& section, vprinter::Pri
         return false;
     }
     for (int m = 0; m < feed.size(); ++m) {
-        const auto n = parseIntText(feed[m].trimmed(), HexPrefixes::DollarOr0xEitherCase);
-        if (!n || *n < 0 || *n > 255) {
+        const auto n = numberIn(feed[m], 0, 255);
+        if (!n) {
             *error = QStringLiteral("[%1] Feed: %2 is not a byte value.").arg(section, feed[m]);
             return false;
         }
@@ -117,9 +127,8 @@ bool readInkAdjustments(const IniSection& s, const QString& section, vprinter::P
     vprinter::InkjetState ink = c.inkjet.value_or(vprinter::inkjetDefaults(c.modelCode));
     bool given = false;
     auto number = [&](const QString& key, int32_t low, int32_t high) -> std::optional<int32_t> {
-        const auto value = parseIntText(s.readString(key, {}).trimmed(),
-                                        HexPrefixes::DollarOr0xEitherCase);
-        if (!value || *value < low || *value > high)
+        const auto value = numberIn(s.readString(key, {}), low, high);
+        if (!value)
             return std::nullopt;
         given = true;
         return value;
