@@ -9,10 +9,7 @@ namespace {
 
 using namespace inkjet;
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+using test::hex;
 
 // Every model row: the codes of draft, normal and quality in the read frame, on the check
 // page and in the set write.

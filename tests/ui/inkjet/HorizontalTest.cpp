@@ -14,10 +14,7 @@ namespace {
 using test::child;
 using test::spacedHex;
 
-QByteArray hex(const QByteArray& text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+using test::hex;
 
 const QByteArray kClose = hex("1B 1D 1E 10 00 01 1B 1D 1F");
 

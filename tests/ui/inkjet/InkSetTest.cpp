@@ -19,10 +19,7 @@ using test::child;
 using test::spacedHex;
 using Box = RecordingUiServices::Box;
 
-QByteArray hex(const QByteArray& text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+using test::hex;
 
 QByteArray rangeRule(int from, int to)
 {

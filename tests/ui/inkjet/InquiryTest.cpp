@@ -14,10 +14,7 @@ namespace {
 using test::child;
 using test::spacedHex;
 
-QByteArray hex(const QByteArray& text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
+using test::hex;
 
 const QByteArray kBlackRead = hex("1B 1D 1E 12 07 02 1B 1D 1F");
 const QByteArray kTotalRead = hex("1B 1D 1E 12 07 05 1B 1D 1F");
