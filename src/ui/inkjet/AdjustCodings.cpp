@@ -49,7 +49,8 @@ uint8_t modeCode(bool up, int32_t mode)
 // class; stray bytes would otherwise be taken for a value.
 bool answers(QByteArrayView reply, uint8_t c0, uint8_t c1, qsizetype valueEnd)
 {
-    return reply.size() >= valueEnd && reply.first(5) == QByteArrayView(CommandFrame({c0, c1}).first(5));
+    return reply.size() >= valueEnd &&
+           reply.first(5) == QByteArrayView(CommandFrame({c0, c1}).first(5));
 }
 
 } // namespace
@@ -189,7 +190,8 @@ QByteArray VerticalSetFrame(VerticalVariant variant, int32_t position)
 {
     if (variant == VerticalVariant::Step) {
         const auto v = uint16_t(int16_t((position - 6) * 30));
-        return WithClosingFrame(CommandFrame({0x11, 0x31, 0x00, uint8_t(v & 0xFF), uint8_t(v >> 8)}));
+        return WithClosingFrame(
+            CommandFrame({0x11, 0x31, 0x00, uint8_t(v & 0xFF), uint8_t(v >> 8)}));
     }
     return WithClosingFrame(CommandFrame({0x11, 0x31, 0x00, uint8_t(position & 0xFF)}));
 }

@@ -31,7 +31,8 @@ QString DryTimeSetText(const QString& model, int32_t position)
     const int32_t value = DryTimePrinterValue(model, position);
     const uint32_t lo = isModel(model, u"3C12") ? uint32_t(position) : uint32_t(value) % 256;
     const uint32_t hi = isModel(model, u"3C12") ? 0 : uint32_t(value) / 256;
-    return QStringLiteral("1B 1D 1E 11 1D %1 %2 1B 1D 1F ").arg(HexByte(uint8_t(lo)), HexByte(uint8_t(hi))) +
+    return QStringLiteral("1B 1D 1E 11 1D %1 %2 1B 1D 1F ")
+               .arg(HexByte(uint8_t(lo)), HexByte(uint8_t(hi))) +
            QString::fromLatin1(kClosingFrameHex);
 }
 
