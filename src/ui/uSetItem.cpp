@@ -215,7 +215,7 @@ void TfrmSetItem::layoutPanels()
     // in Japanese or Chinese), taking at most half of the room above the buttons.
     const int textHeight = lblInfo->heightForWidth(w - 36);
     const int infoHeight =
-        std::clamp(textHeight + webHeight + 30, kInfoHeight, std::max(kInfoHeight, topHeight / 2));
+        std::clamp(textHeight + webHeight + 34, kInfoHeight, std::max(kInfoHeight, topHeight / 2));
     pnlInfo->setGeometry(0, topHeight - infoHeight, w, infoHeight);
     grp1->setGeometry(8, 0, w - 16, infoHeight - 4);
     lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 26 - webHeight);
@@ -362,8 +362,11 @@ void TfrmSetItem::showPicturePage(const QString& stem, const QString& icon)
     showPicture(u"Img_"_qs + stem);
     btnInkset->move(108, kButtonTop);
     btnInkset->show();
-    if (icon == u"Ink_Holecheck")
+    if (icon == u"Ink_Holecheck") {
+        // Print moves left so that it and Clean stand apart, as the wizard's buttons do.
+        btnInkset->move(100, kButtonTop);
         btnClean->show();
+    }
 }
 
 // A picture of the page, or the general one when the scheme names a picture there is none of.
