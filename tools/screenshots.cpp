@@ -1,6 +1,7 @@
 // Saves a PNG of each window of the program on a printer of the demo site: the main view's
-// pages, the item dialog of each item they offer, the group margin dialogs of the items with a
-// sub-group (the card and certificate-book dialog in both layouts), the head serial number
+// pages, the item dialog of each item they offer (the nozzle-check page among them), every
+// step of each maintenance wizard, the group margin dialogs of the items with a sub-group
+// (the card and certificate-book dialog in both layouts), the head serial number
 // dialog and the waiting window. Runs start-up as the program does, then takes the pictures
 // instead of running the message loop. Message boxes go to the dialog log or standard error.
 //
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
+#include <QHash>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
@@ -54,6 +56,7 @@ public:
                 break;
             view->btnModeClick();
         }
+        saveWizardSteps(view);
         saveGroupDialogs(view);
         ps::THeadSNForm headSn;
         headSn.show();
@@ -84,6 +87,47 @@ private:
             save(&dialog, QStringLiteral("item-page%1-%2").arg(page).arg(i, 2, 10, QLatin1Char('0')));
             dialog.hide();
         }
+    }
+
+    // Every step of every wizard of the step table, on the maintenance page's item of that stem
+    // or else on its first item of the same kind (a head or a cartridge change). The steps are
+    // set on the dialog directly: nothing is sent to the printer and no serial number asked.
+    void saveWizardSteps(QWidget* owner)
+    {
+        constexpr uint8_t kMaintenance = 99;
+        QHash<QString, int> byStem;
+        int firstHead = -1;
+        int firstBox = -1;
+        for (int i = 0; i < ps::SchemeOptions->GetItemLength(kMaintenance); ++i) {
+            ps::TSettingItem item;
+            ps::SchemeOptions->GetItem(kMaintenance, i, item);
+            int* first = item.Icon == u"Ink_Changehead"  ? &firstHead
+                         : item.Icon == u"Ink_Changebox" ? &firstBox
+                                                         : nullptr;
+            if (!first)
+                continue;
+            if (*first < 0)
+                *first = i;
+            byStem.insert(item.Name.mid(4), i);
+        }
+        const uint8_t page = ps::CurrentPage;
+        ps::CurrentPage = kMaintenance;
+        for (const QString& stem : ps::InkWizard::stems()) {
+            const std::optional<ps::InkWizard> wizard = ps::InkWizard::forStem(stem);
+            const int index = byStem.value(stem, wizard->changesHead() ? firstHead : firstBox);
+            if (index < 0)
+                continue;
+            ps::CurrentItem = index;
+            ps::TfrmSetItem dialog(owner);
+            dialog.show();
+            for (int step = 1; step <= wizard->stepCount(); ++step) {
+                dialog.ShowWizardStep(*wizard, step);
+                save(&dialog,
+                     QStringLiteral("wizard-%1-%2").arg(stem).arg(step, 2, 10, QLatin1Char('0')));
+            }
+            dialog.hide();
+        }
+        ps::CurrentPage = page;
     }
 
     // The dialogs the items with a sub-group open after a set, captioned with a value of the
@@ -130,7 +174,8 @@ private:
         if (!dialog)
             return;
         dialog->show();
-        save(dialog.get(), QStringLiteral("dialog-page%1-%2").arg(page).arg(index, 2, 10, QLatin1Char('0')));
+        save(dialog.get(),
+             QStringLiteral("dialog-page%1-%2").arg(page).arg(index, 2, 10, QLatin1Char('0')));
         dialog->hide();
     }
 
@@ -155,7 +200,8 @@ private:
             return;
         }
         dialog->show();
-        save(dialog.get(), QStringLiteral("ink-page%1-%2").arg(page).arg(item, 2, 10, QLatin1Char('0')));
+        save(dialog.get(),
+             QStringLiteral("ink-page%1-%2").arg(page).arg(item, 2, 10, QLatin1Char('0')));
         dialog->hide();
     }
 
@@ -180,8 +226,8 @@ private:
              ps::MessageButtons::OkCancel, "box-question"},
         };
         for (const auto& b : boxes) {
-            const auto box = ps::MakeMessageBox(b.text, ps::MessageTable.HintTitle, b.icon,
-                                                b.buttons, nullptr);
+            const auto box =
+                ps::MakeMessageBox(b.text, ps::MessageTable.HintTitle, b.icon, b.buttons, nullptr);
             box->show();
             save(box.get(), QLatin1String(b.name));
         }

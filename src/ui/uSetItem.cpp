@@ -209,13 +209,18 @@ void TfrmSetItem::layoutPanels()
     const int topHeight = height() - kBottomHeight;
     pnlBottom->setGeometry(0, topHeight, w, kBottomHeight);
     pnlTop->setGeometry(0, 0, w, topHeight);
-    pnlInfo->setGeometry(0, topHeight - kInfoHeight, w, kInfoHeight);
-    grp1->setGeometry(8, 0, w - 16, kInfoHeight - 4);
     const bool web = !lblWeb->isHidden();
     const int webHeight = web ? lblWeb->sizeHint().height() : 0;
+    // The box grows upwards for a note or step text that its lines do not hold (a long step
+    // in Japanese or Chinese), taking at most half of the room above the buttons.
+    const int textHeight = lblInfo->heightForWidth(w - 36);
+    const int infoHeight =
+        std::clamp(textHeight + webHeight + 34, kInfoHeight, std::max(kInfoHeight, topHeight / 2));
+    pnlInfo->setGeometry(0, topHeight - infoHeight, w, infoHeight);
+    grp1->setGeometry(8, 0, w - 16, infoHeight - 4);
     lblInfo->setGeometry(10, 20, grp1->width() - 20, grp1->height() - 26 - webHeight);
     lblWeb->setGeometry(10, grp1->height() - 6 - webHeight, grp1->width() - 20, webHeight);
-    const int pageHeight = topHeight - kInfoHeight;
+    const int pageHeight = topHeight - infoHeight;
     for (QWidget* panel : {pnlType1, pnlType2, pnlType3}) {
         panel->setGeometry(0, 0, w, panel == m_visibleType ? pageHeight : 0);
         // The other page types are hidden too, so that Tab and a screen reader skip them.
@@ -224,7 +229,8 @@ void TfrmSetItem::layoutPanels()
     rg1->setGeometry(8, 6, w - 16, std::max(0, pageHeight - 10));
     lbl1->setGeometry(10, 6, w - 20, 18);
     lst2->setGeometry(8, 26, w - 16, std::max(0, pageHeight - 30));
-    tsb3->setGeometry(0, 0, w, std::min(pageHeight, tsb3->height()));
+    // The picture keeps its height unless the page is lower.
+    tsb3->setGeometry(0, 0, w, std::min(pageHeight, tsb3Picture->pixmap().height()));
 }
 
 // The form grows when the visible page type would be lower than it needs.
@@ -356,8 +362,11 @@ void TfrmSetItem::showPicturePage(const QString& stem, const QString& icon)
     showPicture(u"Img_"_qs + stem);
     btnInkset->move(108, kButtonTop);
     btnInkset->show();
-    if (icon == u"Ink_Holecheck")
+    if (icon == u"Ink_Holecheck") {
+        // Print moves left so that it and Clean stand apart, as the wizard's buttons do.
+        btnInkset->move(100, kButtonTop);
         btnClean->show();
+    }
 }
 
 // A picture of the page, or the general one when the scheme names a picture there is none of.
@@ -640,6 +649,7 @@ void TfrmSetItem::btnNextClick()
             return;
         m_wizardStarted = true;
         btnNext->setText(MessageTable.Next);
+        AssignMnemonics(this);
     }
     const WizardView next = WizardNext(*m_wizard, m_wizardView);
     if (next.step == m_wizard->stepCount() && m_wizard->checksSerialAtLastStep() &&
@@ -659,6 +669,21 @@ void TfrmSetItem::btnBackClick()
         showWizardStep(WizardBack(*m_wizard, m_wizardView));
 }
 
+void TfrmSetItem::ShowWizardStep(const InkWizard& wizard, int step)
+{
+    m_wizard = wizard;
+    showWizardButtons();
+    WizardView view = WizardStart();
+    for (int i = 0; i < std::min(step, wizard.stepCount()); ++i)
+        view = WizardNext(wizard, view);
+    if (view.step == 0)
+        return;
+    m_wizardStarted = true;
+    btnNext->setText(MessageTable.Next);
+    AssignMnemonics(this);
+    showWizardStep(view);
+}
+
 void TfrmSetItem::showWizardStep(const WizardView& view)
 {
     m_wizardView = view;
@@ -667,6 +692,7 @@ void TfrmSetItem::showWizardStep(const WizardView& view)
     btnInkset->setEnabled(view.okEnabled);
     showPicture(view.picture);
     lblInfo->setText(view.text);
+    layoutPanels();
     m_count = view.step;
     // The keyboard stays on the wizard when the button it was on is disabled.
     if (QWidget* focused = focusWidget(); focused && !focused->isEnabled())

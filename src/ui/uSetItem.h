@@ -56,6 +56,10 @@ public:
     void btnNextClick();
     void btnBackClick();
     void btnCleanClick();
+    // Shows step `step` (0: the page before the walk) of `wizard` as the walk shows it, with
+    // nothing sent to the printer and no serial number asked: for pictures of every step,
+    // also of a stem no item of the scheme names.
+    void ShowWizardStep(const InkWizard& wizard, int step);
 
     // The item this dialog works on, fetched again for every decision.
     TSettingItem Item() const;

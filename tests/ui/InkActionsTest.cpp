@@ -390,6 +390,77 @@ TEST_F(InkActionsTest, HeadChangeWithTheSerialNumber)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+// Every step of every wizard can be shown on a dialog of the same kind, as the walk would show
+// it, with not a word to the printer and no serial number asked.
+TEST_F(InkActionsTest, AnyWizardStepIsShownWithoutThePrinter)
+{
+    for (const QString& stem : InkWizard::stems()) {
+        const InkWizard wizard = *InkWizard::forStem(stem);
+        auto dialog = open(wizard.changesHead() ? Changehead : Changebox);
+        QPushButton* next = button(*dialog, u"btnNext");
+        QPushButton* back = button(*dialog, u"btnBack");
+        QPushButton* ok = button(*dialog, u"btnInkset");
+        const QLabel* info = child<QLabel>(*dialog, u"lblInfo"_qs);
+        WizardView walked = WizardStart();
+        for (int step = 1; step <= wizard.stepCount(); ++step) {
+            SCOPED_TRACE(QStringLiteral("%1 step %2").arg(stem).arg(step).toStdString());
+            walked = WizardNext(wizard, walked);
+            dialog->ShowWizardStep(wizard, step);
+            EXPECT_EQ(info->text(), wizard.text(step));
+            EXPECT_FALSE(info->text().isEmpty());
+            EXPECT_EQ(CaptionWithoutMnemonic(next->text()), MessageTable.Next);
+            EXPECT_EQ(next->isEnabled(), walked.nextEnabled);
+            EXPECT_EQ(back->isEnabled(), walked.backEnabled);
+            EXPECT_EQ(ok->isEnabled(), walked.okEnabled);
+            EXPECT_EQ(ok->isEnabled(), step == wizard.stepCount());
+        }
+        // Step 0 is the page before the walk: Start, with Back and OK disabled.
+        dialog->ShowWizardStep(wizard, 0);
+        EXPECT_EQ(CaptionWithoutMnemonic(next->text()), MessageTable.btnInkset);
+        EXPECT_TRUE(next->isEnabled());
+        EXPECT_FALSE(back->isEnabled());
+        EXPECT_FALSE(ok->isEnabled());
+        EXPECT_TRUE(takeEntries().isEmpty());
+        EXPECT_TRUE(platform.ui().boxes.isEmpty());
+        EXPECT_EQ(HeadSerialNumber, QString());
+    }
+}
+
+// A step text longer than the box's usual lines is shown whole above the link, and the step
+// picture keeps its height; the next, short step gives the room back.
+TEST_F(InkActionsTest, ALongStepTextWrapsInsideTheInformationBox)
+{
+    const QString saved = MessageTable.Step3;
+    struct Restore {
+        QString text;
+        ~Restore() { MessageTable.Step3 = text; }
+    } restore{saved};
+    MessageTable.Step3 = QStringLiteral("Unpack the new print head and remove its protective cap. "
+                                        "Do not touch the nozzles or the contacts. ")
+                             .repeated(3);
+    const InkWizard wizard = *InkWizard::forStem(u"Changehead"_qs);
+    auto dialog = open(Changehead);
+    const QLabel* info = child<QLabel>(*dialog, u"lblInfo"_qs);
+    const QWidget* web = child<QWidget>(*dialog, u"lblWeb"_qs);
+    const QWidget* box = child<QWidget>(*dialog, u"pnlInfo"_qs);
+    const QWidget* pictureArea = child<QWidget>(*dialog, u"tsb3"_qs);
+    const QLabel* picture = child<QLabel>(*dialog, u"tsb3Picture"_qs);
+
+    dialog->ShowWizardStep(wizard, 3);
+    ASSERT_EQ(info->text(), MessageTable.Step3);
+    EXPECT_GE(info->height(), info->heightForWidth(info->width()));
+    EXPECT_FALSE(web->isHidden());
+    EXPECT_GE(web->y(), info->y() + info->height());
+    EXPECT_EQ(pictureArea->height(), picture->pixmap().height());
+    EXPECT_LE(pictureArea->height(), box->y());
+    const int longBox = box->height();
+
+    dialog->ShowWizardStep(wizard, 2);
+    EXPECT_LT(box->height(), longBox);
+    EXPECT_GE(info->height(), info->heightForWidth(info->width()));
+    EXPECT_EQ(pictureArea->height(), picture->pixmap().height());
+}
+
 TEST_F(InkActionsTest, CancelledHeadChangeIsAbandoned)
 {
     {

@@ -143,7 +143,7 @@ TEST_F(SetItemTest, PicturePagesAndWizardButtons)
     } cases[] = {
         {0, false, false, 108, MessageTable.ParametersBtnOK},
         {1, true, false, 180, MessageTable.ParametersBtnOK},
-        {3, false, true, 108, MessageTable.btnInkPrn},
+        {3, false, true, 100, MessageTable.btnInkPrn},
     };
     for (const auto& c : cases) {
         select(99, c.item);
@@ -165,6 +165,17 @@ TEST_F(SetItemTest, PicturePagesAndWizardButtons)
         EXPECT_EQ(!button(u"btnBack")->isHidden(), c.wizard);
         EXPECT_EQ(!button(u"btnNext")->isHidden(), c.wizard);
         EXPECT_EQ(!button(u"btnClean")->isHidden(), c.clean);
+        // The shown buttons of the bottom strip stand apart.
+        QList<const QPushButton*> shown;
+        for (const char16_t* name :
+             {u"btnBack", u"btnNext", u"btnInkset", u"btnClean", u"btnCancel"})
+            if (!button(name)->isHidden())
+                shown.append(button(name));
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            for (qsizetype j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                    << shown[i]->objectName().toStdString() << " "
+                    << shown[j]->objectName().toStdString();
         EXPECT_EQ(child<QLabel>(dialog, u"lblInfo"_qs)->text(),
                   QStringLiteral("Explain %1").arg(c.item));
         if (c.wizard) {
