@@ -32,13 +32,6 @@ void SetButtonPicture(QAbstractButton* button, const QPixmap& picture)
     button->resize(picture.width() + 6, picture.height() + 6);
 }
 
-void ShowNotAvailableYet()
-{
-    Platform::ui().messageBox(
-        QStringLiteral("This function is not available in this version of the program."),
-        MessageTable.HintTitle, MessageIcon::Information);
-}
-
 void SettlingPause()
 {
     const ExchangeGuard guard;

@@ -22,9 +22,6 @@ void SetButtonPicture(QAbstractButton* button, const QPixmap& picture);
 // 10 ms sleep.
 void SettlingPause();
 
-// Said by the buttons whose dialogs and actions this version does not have yet.
-void ShowNotAvailableYet();
-
 // Sends a short hex command through the current printer's driver, without a reply; a failure
 // is shown to the user.
 bool SendHexCommand(const QString& hexText);

@@ -460,8 +460,8 @@ void TfrmMainView2::btnClick(int slot)
     if (dialog == ItemDialog::SetItem) {
         openItemDialog();
         BuildItemButtons(false);
-    } else if (!OpenInkjetDialog(dialog, this)) {
-        ShowNotAvailableYet();
+    } else {
+        OpenInkjetDialog(dialog, this);
     }
     show();
     // Back from the dialog the main view takes the keyboard again, window manager or not.

@@ -699,9 +699,5 @@ void TfrmSetItem::showWizardStep(const WizardView& view)
         focusChoice();
 }
 
-void TfrmSetItem::notAvailableYet()
-{
-    ShowNotAvailableYet();
-}
 
 } // namespace ps

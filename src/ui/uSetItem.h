@@ -88,7 +88,6 @@ private:
     // The closing steps of Cancel and of the dialog's end: the change steps of the head and
     // cartridge functions are ended on the printer.
     void endChangeStep();
-    void notAvailableYet();
 
     int32_t m_iValueIndex = kNoValueChosen;
     int32_t m_iShowMode = 0;
