@@ -37,6 +37,8 @@ struct Bench {
         env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
         env.insert(u"XDG_STATE_HOME"_qs, dir.filePath(u"state"_qs));
         env.insert(u"PRINTER_SETTINGS_DIALOG_LOG"_qs, dir.filePath(u"dialogs.log"_qs));
+        // The built-in demo site when no site file is given, not the machine's printers.
+        env.insert(u"PRINTER_SETTINGS_PLATFORM"_qs, u"sim"_qs);
         for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM"})
             env.remove(QString::fromUtf16(variable));
     }

@@ -2,6 +2,7 @@
 // printer without latency (exchanges, inflate and file write included).
 #include "comm/CommandFrames.h"
 #include "platform/IniFile.h"
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
 #include "sim/SimSite.h"
@@ -69,7 +70,8 @@ void BM_MenuDownload(benchmark::State& state)
     site.devices[0].config.menuText = largestMenu();
     sim::installSimulatedPlatform(std::make_shared<sim::SimSite>(site));
     CurrentPrinter = QStringLiteral("Bench");
-    QDir().mkpath(WorkFolder());
+    // The work folder is the user's alone, or the program refuses it.
+    OwnFolder(WorkFolder());
     TSchemeOptions2 scheme;
     const IniFile ini = IniFile::fromBytes("[GlobalSettings]\nSleepBeforeRead=0\nClearBeforeReadMenu=0\n");
     scheme.LoadDriverSettings(&ini);
