@@ -71,7 +71,10 @@ void BM_MenuDownload(benchmark::State& state)
     sim::installSimulatedPlatform(std::make_shared<sim::SimSite>(site));
     CurrentPrinter = QStringLiteral("Bench");
     // The work folder is the user's alone, or the program refuses it.
-    OwnFolder(WorkFolder());
+    if (const auto folder = OwnFolder(WorkFolder()); !folder) {
+        state.SkipWithError(folder.error().text.toStdString().c_str());
+        return;
+    }
     TSchemeOptions2 scheme;
     const IniFile ini = IniFile::fromBytes("[GlobalSettings]\nSleepBeforeRead=0\nClearBeforeReadMenu=0\n");
     scheme.LoadDriverSettings(&ini);

@@ -183,21 +183,12 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
             return kExitFailed;
         }
 
-        // 10. The item lists. Mode 102 fetches a cached menu that does not load again, rather
-        // than failing on it for ever.
-        if (!SchemeOptions->LoadPrinterMenu(MenuPath, &error)) {
-            const bool fetchAgain = CurrentPage == 102 && menuVersion == 1 && !MenuDownloaded;
-            if (fetchAgain)
-                download = downloadMenu();
-            if (!fetchAgain || !download || !SchemeOptions->LoadPrinterMenu(MenuPath, &error)) {
-                if (fetchAgain && !download) {
-                    showError(MessageTable.ReadPrinterFailRetry);
-                    explain(download.error().text);
-                } else {
-                    showError(QStringLiteral("%1\r\n%2").arg(MenuPath, error));
-                }
-                return kExitFailed;
-            }
+        // 10. The item lists. Mode 102 replaces the menu of a printer that holds its own, so it
+        // does not read the cached one first (one that no longer loads must not stop it).
+        const bool replacedByThisRun = CurrentPage == 102 && menuVersion == 1 && !MenuDownloaded;
+        if (!replacedByThisRun && !SchemeOptions->LoadPrinterMenu(MenuPath, &error)) {
+            showError(QStringLiteral("%1\r\n%2").arg(MenuPath, error));
+            return kExitFailed;
         }
 
         // 11. The count and outcome of earlier USB exchanges (the state file itself, never
