@@ -42,6 +42,24 @@ grep -q "FRAME 1B 1D 1E 05 03 07 10 11 12 13 14 15 16 1B 1D 1F" "$top/vd240usb.t
 run 1 VD240 101
 grep -q "is not online on a USB port" "$top/err" || fail "network queue 101: $(cat "$top/err")"
 
+# A setting is set through the queue with its set frame and a read-back (as the item dialog
+# sets one), and the next read sees it: a snapshot with one value changed, applied.
+run 0 --export VD240USB "$top/settings.json"
+/usr/bin/python3 - "$top/settings.json" <<'PY' || fail "the snapshot could not be edited"
+import json, sys
+path = sys.argv[1]
+snapshot = json.load(open(path))
+item = next(i for i in snapshot["items"] if i["page"] == 100 and i["index"] == 0)
+item["value"] = 1
+json.dump(snapshot, open(path, "w"))
+PY
+run 0 --apply VD240USB "$top/settings.json"
+grep -q "FRAME 1B 1D 1E 05 04 10 01 1B 1D 1F" "$top/vd240usb.txt" ||
+  fail "the set frame did not reach the printer: $(cat "$top/out")"
+run 0 VD240USB 101
+grep -qx "0 = Current :Letter quality.\?" "$work/VD240USB" ||
+  fail "the value set is not read back: $(cat "$work/VD240USB" 2>&1)"
+
 # Mode 102 downloads the menu of the menu printer.
 run 0 VD240M 102
 [ -s "$work/VD240M.DAT" ] || fail "mode 102 wrote no menu file"
