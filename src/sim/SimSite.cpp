@@ -7,8 +7,8 @@
 #include "platform/LastError.h"
 #include "platform/OwnFiles.h"
 #include "platform/Platform.h"
+#include "platform/PrinterDataText.h"
 #include "platform/Resources.h"
-#include "platform/TextCodec.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,19 +50,6 @@ QString installScheme(const QString& scheme, const QString& driverDirectory)
     }
     // A new file renamed into place: never written through a name or link found there.
     return WriteFileAtomically(target, *bytes) ? target : QString();
-}
-
-// A REG_SZ value: UTF-16LE with its terminator.
-QByteArray utf16Text(const QString& text)
-{
-    return toUtf16LE(text) + QByteArray(2, '\0');
-}
-
-QString textOf(const QByteArray& utf16)
-{
-    QString text(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
 }
 
 } // namespace
@@ -296,13 +283,7 @@ PrinterDataReply SimSpooler::getPrinterData(const QString& printer, const QStrin
     const auto it = data.constFind(valueName);
     if (it == data.cend())
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
-    const QByteArray value = utf16Text(*it);
-    PrinterDataReply reply{kErrorSuccess, kRegSz, {}, uint32_t(value.size())};
-    if (uint32_t(value.size()) > bufferSize)
-        reply.error = kErrorMoreData;
-    else
-        reply.data = value;
-    return reply;
+    return TextValueReply(*it, bufferSize);
 }
 
 uint32_t SimSpooler::setPrinterData(const QString& printer, const QString& valueName,
@@ -314,7 +295,7 @@ uint32_t SimSpooler::setPrinterData(const QString& printer, const QString& value
     if (type != kRegSz)
         return kErrorInvalidAccess;
     Guard guard(m_site->lock());
-    m_site->printerData(p->name).insert(valueName, textOf(data));
+    m_site->printerData(p->name).insert(valueName, TextOfValueBytes(data));
     return kErrorSuccess;
 }
 

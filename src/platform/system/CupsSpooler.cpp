@@ -5,7 +5,7 @@
 #include "SchemeLookup.h"
 
 #include "../LastError.h"
-#include "../TextCodec.h"
+#include "../PrinterDataText.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -84,19 +84,6 @@ CupsQueue queueOf(ipp_t* ipp)
             ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         queue.accepting = ippGetBoolean(accepting, 0) != 0;
     return queue;
-}
-
-// A REG_SZ value: UTF-16LE with its terminator.
-QByteArray utf16Text(const QString& text)
-{
-    return toUtf16LE(text) + QByteArray(2, '\0');
-}
-
-QString textOfUtf16(const QByteArray& utf16)
-{
-    QString text(reinterpret_cast<const QChar*>(utf16.constData()), utf16.size() / 2);
-    const qsizetype nul = text.indexOf(QChar(u'\0'));
-    return nul < 0 ? text : text.left(nul);
 }
 
 } // namespace
@@ -248,13 +235,7 @@ PrinterDataReply CupsSpooler::getPrinterData(const QString& printer, const QStri
     const auto it = values.constFind(valueName);
     if (it == values.cend())
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
-    const QByteArray value = utf16Text(*it);
-    PrinterDataReply reply{kErrorSuccess, kRegSz, {}, uint32_t(value.size())};
-    if (uint32_t(value.size()) > bufferSize)
-        reply.error = kErrorMoreData;
-    else
-        reply.data = value;
-    return reply;
+    return TextValueReply(*it, bufferSize);
 }
 
 uint32_t CupsSpooler::setPrinterData(const QString& printer, const QString& valueName,
@@ -265,7 +246,7 @@ uint32_t CupsSpooler::setPrinterData(const QString& printer, const QString& valu
         return kErrorInvalidPrinterName;
     if (type != kRegSz)
         return kErrorInvalidAccess;
-    return m_store.setValue(q->name, valueName, textOfUtf16(data)) ? kErrorSuccess
+    return m_store.setValue(q->name, valueName, TextOfValueBytes(data)) ? kErrorSuccess
                                                                    : kErrorInvalidAccess;
 }
 
