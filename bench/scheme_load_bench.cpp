@@ -55,6 +55,24 @@ BENCHMARK(BM_LoadSchemeLists)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Freeing a loaded scheme alone, to set beside its loading.
+void BM_FreeSchemeLists(benchmark::State& state)
+{
+    ps::Platform::setUi(std::make_unique<ps::RecordingUiServices>());
+    const QByteArray bytes = makeScheme(int(state.range(0)));
+    const ps::IniFile ini = ps::IniFile::fromBytes(bytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scheme = std::make_unique<ps::TSchemeOptions2>();
+        scheme->LoadDriverSettings(&ini);
+        if (!scheme->LoadSettings(&ini))
+            state.SkipWithError("the scheme did not load");
+        state.ResumeTiming();
+        scheme.reset();
+    }
+}
+BENCHMARK(BM_FreeSchemeLists)->Arg(255)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -310,6 +310,16 @@ IniSection IniFile::section(QStringView name) const
     return index ? IniSection(this, *index) : IniSection(nullptr, 0);
 }
 
+IniSection IniFile::section(QStringView name, const IniSection& previous) const
+{
+    if (previous.m_file == this) {
+        const uint32_t next = previous.m_section + 1;
+        if (next < m_sections.size() && sameName(m_sections[next].name, name))
+            return IniSection(this, next);
+    }
+    return section(name);
+}
+
 bool IniFile::hasSection(QStringView section) const
 {
     return findSection(section).has_value();

@@ -17,6 +17,8 @@ class IniSection {
 public:
     bool exists() const { return m_file != nullptr; }
     std::optional<QString> value(QStringView key) const;
+    // The value as a view into the file's text, valid while the file lives.
+    std::optional<QStringView> view(QStringView key) const;
     QString readString(QStringView key, const QString& fallback) const;
     int32_t readInteger(QStringView key, int32_t fallback) const;
     bool readBool(QStringView key, bool fallback) const;
@@ -26,7 +28,6 @@ public:
 private:
     friend class IniFile;
     IniSection(const IniFile* file, uint32_t section) : m_file(file), m_section(section) {}
-    std::optional<QStringView> view(QStringView key) const;
     const IniFile* m_file;
     uint32_t m_section;
 };
@@ -63,6 +64,9 @@ public:
                                            QByteArrayView codePage = {});
 
     IniSection section(QStringView name) const;
+    // The same, tried first at the section that follows `previous` in the file: readers that go
+    // through a file in its order then find each section without the index.
+    IniSection section(QStringView name, const IniSection& previous) const;
     bool hasSection(QStringView section) const;
     // The value of a key that is present (possibly empty), or nothing.
     std::optional<QString> value(QStringView section, QStringView key) const;

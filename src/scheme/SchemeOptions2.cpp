@@ -45,6 +45,29 @@ void readButtonKeys(const IniFile& ini, QStringView section, const QString& tail
     item.Note = s.readString(QString(QStringLiteral("Note") + tail), {});
 }
 
+// Values that many items repeat (rule types, icons) share one string instead of one copy per
+// item; a text not seen before is kept while there is room.
+class SharedValues {
+public:
+    QString value(const IniSection& section, QStringView key)
+    {
+        const auto text = section.view(key);
+        if (!text)
+            return {};
+        for (const QString& known : m_known)
+            if (known == *text)
+                return known;
+        QString copy = text->toString();
+        if (m_known.size() < kMaxKnown)
+            m_known.push_back(copy);
+        return copy;
+    }
+
+private:
+    static constexpr size_t kMaxKnown = 32;
+    std::vector<QString> m_known;
+};
+
 struct ListLayout {
     const char* listSection;
     const char* itemPrefix;
@@ -181,6 +204,7 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
     // Every list is read before any is replaced, so a malformed file leaves the model whole.
     std::array<ArrSettingItems, std::size(layouts)> lists;
     const ItemRuleParser rules;
+    SharedValues repeated;
     std::array<char16_t, 48> sectionName;
     for (size_t l = 0; l < std::size(layouts); ++l) {
         const ListLayout& layout = layouts[l];
@@ -196,12 +220,13 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
         }
         ArrSettingItems& items = lists[l];
         items.resize(size_t(count));
+        IniSection s = ini.section(u"");
         for (int32_t n = 1; n <= count; ++n) {
-            const IniSection s = ini.section(itemSectionName(layout.itemPrefix, n, sectionName));
+            s = ini.section(itemSectionName(layout.itemPrefix, n, sectionName), s);
             TSettingItem& item = items[size_t(n - 1)];
             item.TaskIndex = s.readInteger(u"TaskIndex", 0);
             item.Name = s.readString(u"Name", {});
-            item.Icon = s.readString(u"Icon", {});
+            item.Icon = repeated.value(s, u"Icon");
             item.Title = s.readString(titleKey, {});
             item.Note = s.readString(noteKey, {});
             if (layout.maintenance)
@@ -209,7 +234,7 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
             item.GetInstruction = s.readString(u"GetInstruction", {});
             item.SetInstruction = s.readString(u"SetInstruction", {});
             item.nParameterByte = uint32_t(s.readInteger(u"ParameterCount", 1));
-            item.RuleType = s.readString(u"RuleType", {});
+            item.RuleType = repeated.value(s, u"RuleType");
             item.RuleString = s.readString(ruleKey, {});
             item.ValueDefault = s.readInteger(u"Default", 0);
             item.iSubGroup = s.readInteger(u"SubGroup", 0);

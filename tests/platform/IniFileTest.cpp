@@ -81,6 +81,27 @@ TEST(IniFile, RepeatedSectionsCountOnce)
               QStringList({"Main", "Spaced Section", "Trailing", "Last"}));
 }
 
+// A lookup that starts at the section after another one finds what a plain lookup finds,
+// whether the next section is the one asked for or not, and a section of another file is no
+// starting point.
+TEST(IniFile, ALookupFromTheSectionBeforeFindsTheSameSection)
+{
+    const IniFile ini = IniFile::fromBytes(QByteArray(kText));
+    const IniFile other = IniFile::fromBytes("[A]\n[B]\n[C]\n");
+    const QStringList names = {"Main", "spaced section", "TRAILING", "Last", "Missing", "B"};
+    for (const QString& previous : names) {
+        for (const QString& name : names) {
+            const IniSection plain = ini.section(name);
+            for (const IniSection& start : {ini.section(previous), other.section(previous)}) {
+                const IniSection found = ini.section(name, start);
+                EXPECT_EQ(found.exists(), plain.exists()) << name.toStdString() << " after " << previous.toStdString();
+                EXPECT_EQ(found.keys(), plain.keys()) << name.toStdString() << " after " << previous.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(ini.section(u"Main", ini.section(u"Trailing")).value(u"Plain"), u"value"_qs);
+}
+
 // Small sections are searched entry by entry, larger ones through an index: both find every
 // key without regard to case, and the first entry of a repeated key counts.
 TEST(IniFile, FindsEveryKeyInSectionsOfAnySize)
