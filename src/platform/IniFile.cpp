@@ -177,6 +177,9 @@ IniFile IniFile::fromBytes(QByteArrayView bytes, QByteArrayView codePage)
 {
     IniFile ini;
     ini.m_seed = QHashSeed::globalSeed();
+    // Offsets into the text are 32-bit.
+    if (bytes.size() > kMaxFileBytes)
+        return ini;
     ini.m_text = decode(bytes, codePage);
     ini.parse();
     return ini;
@@ -237,7 +240,7 @@ void IniFile::parse()
         QStringView value = unquote(trimBlanks(line.sliced(eq + 1)));
         if (value.size() > kMaxValueLength)
             value = value.first(kMaxValueLength);
-        m_entries.push_back(Entry{key, value});
+        m_entries.push_back(Entry{spanOf(key), spanOf(value)});
     }
     if (current)
         closeSection(*current);
@@ -246,13 +249,13 @@ void IniFile::parse()
 std::optional<uint32_t> IniFile::openSection(QStringView name)
 {
     const uint32_t hash = nameHash(name);
-    const auto same = [&](uint32_t i) { return sameName(m_sections[i].name, name); };
+    const auto same = [&](uint32_t i) { return sameName(viewOf(m_sections[i].name), name); };
     if (m_sectionIndex.find(hash, same))
         return std::nullopt;
     const auto index = uint32_t(m_sections.size());
     m_sectionIndex.insert(hash, index);
     const auto first = uint32_t(m_entries.size());
-    m_sections.push_back(Section{name, first, first, kNoKeyIndex});
+    m_sections.push_back(Section{spanOf(name), first, first, kNoKeyIndex});
     return index;
 }
 
@@ -271,11 +274,11 @@ void IniFile::closeSection(uint32_t section)
     // and its last spelling (see keys()).
     for (uint32_t i = s.first; i < written; ++i) {
         const Entry entry = m_entries[i];
-        if (const auto earlier = findEntry(s, entry.key)) {
+        if (const auto earlier = findEntry(s, viewOf(entry.key))) {
             m_entries[*earlier].key = entry.key;
             continue;
         }
-        keys.insert(nameHash(entry.key), s.end);
+        keys.insert(nameHash(viewOf(entry.key)), s.end);
         m_entries[s.end++] = entry;
     }
     m_entries.resize(s.end);
@@ -289,13 +292,13 @@ uint32_t IniFile::nameHash(QStringView name) const
 std::optional<uint32_t> IniFile::findSection(QStringView name) const
 {
     return m_sectionIndex.find(nameHash(name), [&](uint32_t i) {
-        return sameName(m_sections[i].name, name);
+        return sameName(viewOf(m_sections[i].name), name);
     });
 }
 
 std::optional<uint32_t> IniFile::findEntry(const Section& section, QStringView key) const
 {
-    const auto same = [&](uint32_t i) { return sameName(m_entries[i].key, key); };
+    const auto same = [&](uint32_t i) { return sameName(viewOf(m_entries[i].key), key); };
     if (section.keys != kNoKeyIndex)
         return m_keyIndexes[section.keys].find(nameHash(key), same);
     for (uint32_t i = section.first; i < section.end; ++i)
@@ -314,7 +317,7 @@ IniSection IniFile::section(QStringView name, const IniSection& previous) const
 {
     if (previous.m_file == this) {
         const uint32_t next = previous.m_section + 1;
-        if (next < m_sections.size() && sameName(m_sections[next].name, name))
+        if (next < m_sections.size() && sameName(viewOf(m_sections[next].name), name))
             return IniSection(this, next);
     }
     return section(name);
@@ -351,7 +354,8 @@ std::optional<QStringView> IniSection::view(QStringView key) const
         return std::nullopt;
     const IniFile::Section& s = m_file->m_sections[m_section];
     const auto entry = m_file->findEntry(s, key);
-    return entry ? std::optional<QStringView>(m_file->m_entries[*entry].value) : std::nullopt;
+    return entry ? std::optional<QStringView>(m_file->viewOf(m_file->m_entries[*entry].value))
+                 : std::nullopt;
 }
 
 std::optional<QString> IniSection::value(QStringView key) const
@@ -370,17 +374,17 @@ QStringList IniSection::keys() const
     names.reserve(qsizetype(s.end - s.first));
     for (uint32_t i = s.first; i < s.end; ++i) {
         if (s.keys != IniFile::kNoKeyIndex) {
-            names.append(entries[i].key.toString());
+            names.append(m_file->viewOf(entries[i].key).toString());
             continue;
         }
         // A small section keeps its repeated keys: each is listed once, at its first entry,
         // and as its last entry writes it.
-        if (m_file->findEntry(s, entries[i].key) != i)
+        if (m_file->findEntry(s, m_file->viewOf(entries[i].key)) != i)
             continue;
-        QStringView spelling = entries[i].key;
+        QStringView spelling = m_file->viewOf(entries[i].key);
         for (uint32_t j = i + 1; j < s.end; ++j)
-            if (sameName(entries[j].key, spelling))
-                spelling = entries[j].key;
+            if (sameName(m_file->viewOf(entries[j].key), spelling))
+                spelling = m_file->viewOf(entries[j].key);
         names.append(spelling.toString());
     }
     return names;
@@ -409,7 +413,7 @@ QStringList IniFile::sectionNames() const
     QStringList names;
     names.reserve(static_cast<qsizetype>(m_sections.size()));
     for (const Section& s : m_sections)
-        names.append(s.name.toString());
+        names.append(viewOf(s.name).toString());
     return names;
 }
 

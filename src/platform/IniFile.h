@@ -56,6 +56,7 @@ public:
     IniFile() = default;
     // `codePage`: the converter's name of the code page of a text without byte-order mark
     // that is not valid UTF-8 (windowsCodePageOf); empty reads such a text as UTF-8 all the same.
+    // Bytes beyond kMaxFileBytes give a file without sections.
     static IniFile fromBytes(QByteArrayView bytes, QByteArrayView codePage = {});
     // Reads a regular file; nothing when it does not exist, cannot be read, is too large or is
     // no regular file (a FIFO is not waited on)
@@ -111,9 +112,15 @@ private:
         size_t m_used = 0;
         int m_bits = 0;
     };
+    // A piece of the decoded text by offset and length: half the size of a view, so that the
+    // entries of a large file take less memory. The text is at most kMaxFileBytes characters.
+    struct TextSpan {
+        uint32_t at;
+        uint32_t length;
+    };
     // Sections and entries are counted in 32 bits: 2^32 entries would take over 100 GB.
     struct Section {
-        QStringView name;
+        TextSpan name;
         // Its entries are m_entries[first, end).
         uint32_t first;
         uint32_t end;
@@ -121,9 +128,14 @@ private:
         uint32_t keys;
     };
     struct Entry {
-        QStringView key;
-        QStringView value;
+        TextSpan key;
+        TextSpan value;
     };
+    QStringView viewOf(TextSpan span) const { return QStringView(m_text).sliced(span.at, span.length); }
+    TextSpan spanOf(QStringView piece) const
+    {
+        return {uint32_t(piece.data() - m_text.constData()), uint32_t(piece.size())};
+    }
     // The keys of smaller sections are found by going through their entries: names of another
     // length are passed over at once.
     static constexpr uint32_t kScanLimit = 16;
@@ -138,7 +150,7 @@ private:
     std::optional<uint32_t> findSection(QStringView name) const;
     std::optional<uint32_t> findEntry(const Section& section, QStringView key) const;
 
-    // Names and values are views into the decoded text, which is never changed (copies of the
+    // Names and values are pieces of the decoded text, which is never changed (copies of the
     // file share it).
     QString m_text;
     std::vector<Section> m_sections;
