@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Whole-process runs of printer-settings beside two bare Qt programs, measured in one run.
 
-    bench-processes.py [BUILD_DIR]      (default build-bench; BENCH_RUNS runs each, default 30)
+    bench-processes.py [BUILD_DIR] [--benchmarks DIR] [--system FILE]
+      BUILD_DIR: the release tree (default build-bench); BENCH_RUNS: runs of each (default 30)
+      DIR: the benchmarks' JSON output (<name>_bench.json), whose figures open the table
+      FILE: the output of scripts/bench-system.sh, whose figure ends the table
 
 Each program is started many times (after one run that is not counted). A run's wall time is
 taken from just before its start until it has been reaped; its processor time (user + system)
@@ -21,6 +24,8 @@ says so; they are derived below from the scheme's own settings and the program's
   - the main view, after its read, lets the printer settle: 51 rounds of a 10 ms sleep, 510 ms.
 """
 
+import argparse
+import json
 import os
 import re
 import shutil
@@ -31,7 +36,12 @@ import tempfile
 import zlib
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build-bench"))
+_parser = argparse.ArgumentParser(description="Whole-process runs beside bare Qt programs.")
+_parser.add_argument("build", nargs="?", default=os.path.join(REPO, "build-bench"))
+_parser.add_argument("--benchmarks", help="folder of the benchmarks' JSON output")
+_parser.add_argument("--system", help="output of scripts/bench-system.sh")
+ARGS = _parser.parse_args()
+BUILD = os.path.abspath(ARGS.build)
 RUNS = int(os.environ.get("BENCH_RUNS", "30"))
 
 PROGRAM = os.path.join(BUILD, "src", "printer-settings")
@@ -177,6 +187,48 @@ def largest_menu():
         else:
             high = middle
     return items(low), payload(low)
+
+
+# ---- benchmarks ---------------------------------------------------------------------------
+
+def benchmark_ms(folder, program, name):
+    """A benchmark's wall time per iteration in ms, from its JSON output."""
+    path = os.path.join(folder, program + ".json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            entries = json.load(f)["benchmarks"]
+    except (OSError, ValueError, KeyError):
+        fail(f"no benchmark output in {path}")
+    scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+    for entry in entries:
+        if entry.get("name") == name and entry.get("run_type", "iteration") == "iteration":
+            if entry.get("error_occurred"):
+                fail(f"{program} {name}: {entry.get('error_message', 'failed')}")
+            return entry["real_time"] * scale[entry["time_unit"]]
+    fail(f"{program} has no {name}")
+
+
+def benchmark_rows(folder):
+    load = [benchmark_ms(folder, "scheme_load_bench", f"BM_LoadSchemeLists/{n}")
+            for n in (255, 2550, 10000)]
+    exchange = benchmark_ms(folder, "driver_channel_bench", "BM_DriverExchange")
+    return [
+        ("scheme load, 6 × 255 items", f"{load[0]:.2f} ms", "< 2 ms", ""),
+        ("scheme load, 10 × the items", f"{load[1]:.1f} ms", "≤ 11 × the time",
+         f"{load[1] / load[0]:.1f} ×"),
+        (f"scheme load, {10000 / 255:.0f} × the items (the 10,000-item limit)",
+         f"{load[2]:.1f} ms", "≤ 42 × the time", f"{load[2] / load[0]:.1f} ×"),
+        ("parsing a 255-item page reply",
+         f"{benchmark_ms(folder, 'values_bench', 'BM_PageReplyParse'):.4f} ms", "", ""),
+        ("menu download in process, largest menu, no pauses",
+         f"{benchmark_ms(folder, 'values_bench', 'BM_MenuDownload'):.1f} ms", "", ""),
+        ("driver-channel exchange, printer without latency", f"{exchange:.3f} ms", "< 0.05 ms",
+         ""),
+        ("snapshot export / compare, 15 items, as processes",
+         f"{benchmark_ms(folder, 'snapshot_runs_bench', 'BM_Export/iterations:40/real_time'):.1f} / "
+         f"{benchmark_ms(folder, 'snapshot_runs_bench', 'BM_Compare/iterations:40/real_time'):.1f}"
+         " ms (mean)", "", ""),
+    ]
 
 
 # ---- runs --------------------------------------------------------------------------------
@@ -342,6 +394,16 @@ def run(work):
          f"{(view.median - SETTLING_PAUSE_MS) / widgets.median:.2f} × Widgets "
          f"(best {(view.best - SETTLING_PAUSE_MS) / widgets.best:.2f})"),
     ]
+    if ARGS.benchmarks:
+        rows = benchmark_rows(ARGS.benchmarks) + rows
+    if ARGS.system:
+        with open(ARGS.system, encoding="utf-8") as f:
+            line = f.read().strip().splitlines()[-1]
+        match = re.search(r"CUPS queue ([\d.]+) ms, simulated site ([\d.]+) ms.*ratio ([\d.]+)", line)
+        if not match:
+            fail(f"bench-system.sh said: {line}")
+        rows.append(("mode 101 through a private CUPS server / the simulated site (mean)",
+                     f"{match.group(1)} / {match.group(2)} ms", "", f"{match.group(3)} ×"))
     print()
     print("| What | Figure (median wall) | Goal | Ratio |")
     print("|---|---|---|---|")
