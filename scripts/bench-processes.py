@@ -51,10 +51,12 @@ RUNNER = os.path.join(BUILD, "bench", "process_runner")
 
 RESET_FIRST_PAUSE_MS = 5 * 10 + 20 + 20
 SETTLING_PAUSE_MS = 51 * 10
-# The menu read's buffer: a payload larger than this goes as a second transfer, which can
-# take at most one buffer.
+# A menu payload too large for the first read's reply comes in a second read, which takes at
+# most one buffer: the largest menu packs to this many bytes.
 MENU_BUFFER_BYTES = 32768
 MENU_HEADER_BYTES = 16
+# A menu reply that fits the first read holds an 11-byte head, the payload and one more byte.
+MENU_FIRST_READ_BYTES = 32767
 
 
 def fail(text):
@@ -157,12 +159,10 @@ def scaled_scheme(text, factor):
 
 
 def largest_menu():
-    """Menu text whose packed payload is as large as the menu buffers take: items with
-    titles of random-looking letters, so that it packs poorly. Returns (text, payload bytes)."""
-    state = 12345
-
+    """Menu text whose packed payload is as large as the menu buffers take, 32,768 bytes: items
+    with titles of random-looking letters, so that it packs poorly, then a closing note whose
+    length is tuned to the byte. Returns (text, payload bytes)."""
     def items(count):
-        nonlocal state
         state = 12345
         lines = ["[BaseSection]", f"ItemCount={min(count, 255)}", ""]
         for n in range(1, count + 1):
@@ -174,19 +174,30 @@ def largest_menu():
                       f"GetInstruction={n & 0xFF:02X}", "RuleType=ENUM", "Rule.EN=0=Off\\r1=On", ""]
         return "\r\n".join(lines).encode("ascii")
 
-    def payload(count):
-        return MENU_HEADER_BYTES + len(zlib.compress(items(count), 9))
+    def payload(text):
+        return MENU_HEADER_BYTES + len(zlib.compress(text, 9))
 
     low, high = 1, 1
-    while payload(high) <= MENU_BUFFER_BYTES:
+    while payload(items(high)) <= MENU_BUFFER_BYTES:
         low, high = high, high * 2
     while high - low > 1:
         middle = (low + high) // 2
-        if payload(middle) <= MENU_BUFFER_BYTES:
+        if payload(items(middle)) <= MENU_BUFFER_BYTES:
             low = middle
         else:
             high = middle
-    return items(low), payload(low)
+    text = items(low)
+    noise = bytes(33 + (n * 7919 + (n * n) % 89) % 94 for n in range(4096))
+    best = text
+    for length in range(0, len(noise)):
+        candidate = text + b"\r\n;" + noise[:length]
+        size = payload(candidate)
+        if size > MENU_BUFFER_BYTES:
+            break
+        best = candidate
+        if size == MENU_BUFFER_BYTES:
+            break
+    return best, payload(best)
 
 
 # ---- benchmarks ---------------------------------------------------------------------------
@@ -352,7 +363,9 @@ def run(work):
                     PRINTER_SETTINGS_QUIT_AFTER_SHOW="1")
 
     demo_sleep = key_of(demo, "SleepBeforeRead")
-    menu_pause = 3 * key_of(menu_scheme, "SleepBeforeRead") + \
+    # The model query, the menu read, and a second read when the payload does not fit the first.
+    menu_reads = 2 if 11 + payload + 1 <= MENU_FIRST_READ_BYTES else 3
+    menu_pause = menu_reads * key_of(menu_scheme, "SleepBeforeRead") + \
         (RESET_FIRST_PAUSE_MS if key_of(menu_scheme, "ClearBeforeReadMenu") else 0)
 
     print(f"whole-process runs, {RUNS} each, on {os.cpu_count()} cores")
