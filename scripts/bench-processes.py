@@ -202,8 +202,10 @@ def largest_menu():
 
 # ---- benchmarks ---------------------------------------------------------------------------
 
-def benchmark_ms(folder, program, name):
-    """A benchmark's wall time per iteration in ms, from its JSON output."""
+def benchmark_ms(folder, program, name, field="real_time"):
+    """A benchmark's time per iteration in ms, from its JSON output: wall time, or with field
+    "cpu_time" the processor time of the benchmark's thread (steadier on a busy machine, and
+    all of the time for work that stays on one thread)."""
     path = os.path.join(folder, program + ".json")
     try:
         with open(path, encoding="utf-8") as f:
@@ -215,22 +217,23 @@ def benchmark_ms(folder, program, name):
         if entry.get("name") == name and entry.get("run_type", "iteration") == "iteration":
             if entry.get("error_occurred"):
                 fail(f"{program} {name}: {entry.get('error_message', 'failed')}")
-            return entry["real_time"] * scale[entry["time_unit"]]
+            return entry[field] * scale[entry["time_unit"]]
     fail(f"{program} has no {name}")
 
 
 def benchmark_rows(folder):
-    load = [benchmark_ms(folder, "scheme_load_bench", f"BM_LoadSchemeLists/{n}")
+    load = [benchmark_ms(folder, "scheme_load_bench", f"BM_LoadSchemeLists/{n}", "cpu_time")
             for n in (255, 2550, 10000)]
     exchange = benchmark_ms(folder, "driver_channel_bench", "BM_DriverExchange")
     return [
-        ("scheme load, 6 × 255 items", f"{load[0]:.2f} ms", "< 2 ms", ""),
+        ("scheme load, 6 × 255 items (processor time)", f"{load[0]:.2f} ms", "< 2 ms", ""),
         ("scheme load, 10 × the items", f"{load[1]:.1f} ms", "≤ 11 × the time",
          f"{load[1] / load[0]:.1f} ×"),
         (f"scheme load, {10000 / 255:.0f} × the items (the 10,000-item limit)",
          f"{load[2]:.1f} ms", "≤ 42 × the time", f"{load[2] / load[0]:.1f} ×"),
-        ("parsing a 255-item page reply",
-         f"{benchmark_ms(folder, 'values_bench', 'BM_PageReplyParse'):.4f} ms", "", ""),
+        ("parsing a 255-item page reply (processor time)",
+         f"{benchmark_ms(folder, 'values_bench', 'BM_PageReplyParse', 'cpu_time'):.4f} ms", "",
+         ""),
         ("menu download in process, largest menu, no pauses",
          f"{benchmark_ms(folder, 'values_bench', 'BM_MenuDownload'):.1f} ms", "", ""),
         ("driver-channel exchange, printer without latency", f"{exchange:.3f} ms", "< 0.05 ms",
@@ -368,7 +371,8 @@ def run(work):
     menu_pause = menu_reads * key_of(menu_scheme, "SleepBeforeRead") + \
         (RESET_FIRST_PAUSE_MS if key_of(menu_scheme, "ClearBeforeReadMenu") else 0)
 
-    print(f"whole-process runs, {RUNS} each, on {os.cpu_count()} cores")
+    load = ", ".join(f"{x:.2f}" for x in os.getloadavg())
+    print(f"whole-process runs, {RUNS} each, on {os.cpu_count()} cores, load average {load}")
     core = measure("bare Qt Core program", [BARE_CORE], env)
     widgets = measure("bare Qt Widgets window (offscreen)", [BARE_WIDGETS], widgets_env)
     fast = measure("mode 101, demo printer's scheme with SleepBeforeRead=0",
@@ -391,21 +395,24 @@ def run(work):
         ("bare Qt Core start", ms(core), "", ""),
         ("bare Qt Widgets window start", ms(widgets), "", ""),
         ("mode 101, printer answering at once", ms(fast), "≤ 1.5 × Core, ≤ 40 ms, < 20 MB",
-         f"{fast.median / core.median:.2f} × Core (best {fast.best / core.best:.2f})"),
+         f"{fast.median / core.median:.2f} × Core (best {fast.best / core.best:.2f}; "
+         f"CPU {fast.cpu / core.cpu:.2f})"),
         (f"mode 101, demo site as is ({demo_sleep} ms pause)", ms(as_is), "",
-         f"{as_is.median / core.median:.2f} × Core"),
+         f"{as_is.median / core.median:.2f} × Core (CPU {as_is.cpu / core.cpu:.2f})"),
         (f"mode 101, scheme of {large_items} items", ms(big), "< 30 MB",
          f"{big.peak_mb / fast.peak_mb:.2f} × the memory of the demo scheme"),
         (f"mode 102, {payload}-byte menu, minus {menu_pause} ms pauses",
-         f"{menu102.median - menu_pause:.1f} ms (best {menu102.best - menu_pause:.1f})",
+         f"{menu102.median - menu_pause:.1f} ms (best {menu102.best - menu_pause:.1f}); "
+         f"CPU {menu102.cpu:.1f} ms; {menu102.peak_mb:.1f} MB",
          "≤ 20 ms", f"{(menu102.median - menu_pause) / core.median:.2f} × Core"),
         (f"mode 102, {payload}-byte menu, no pauses", ms(quiet102), "≤ 20 ms",
-         f"{quiet102.median / core.median:.2f} × Core"),
-        (f"main view up, minus {SETTLING_PAUSE_MS} ms settling", 
+         f"{quiet102.median / core.median:.2f} × Core (CPU {quiet102.cpu / core.cpu:.2f})"),
+        (f"main view up, minus {SETTLING_PAUSE_MS} ms settling",
          f"{view.median - SETTLING_PAUSE_MS:.1f} ms (best {view.best - SETTLING_PAUSE_MS:.1f}); "
-         f"{view.peak_mb:.1f} MB", "≤ 1.3 × Widgets",
+         f"CPU {view.cpu:.1f} ms; {view.peak_mb:.1f} MB", "≤ 1.3 × Widgets",
          f"{(view.median - SETTLING_PAUSE_MS) / widgets.median:.2f} × Widgets "
-         f"(best {(view.best - SETTLING_PAUSE_MS) / widgets.best:.2f})"),
+         f"(best {(view.best - SETTLING_PAUSE_MS) / widgets.best:.2f}; "
+         f"CPU {view.cpu / widgets.cpu:.2f})"),
     ]
     if ARGS.benchmarks:
         rows = benchmark_rows(ARGS.benchmarks) + rows
@@ -418,7 +425,12 @@ def run(work):
         rows.append(("mode 101 through a private CUPS server / the simulated site (mean)",
                      f"{match.group(1)} / {match.group(2)} ms", "", f"{match.group(3)} ×"))
     print()
-    print("| What | Figure (median wall) | Goal | Ratio |")
+    print(f"Load average at the end: {', '.join(f'{x:.2f}' for x in os.getloadavg())}. "
+          f"Benchmarks: time per iteration. Processes: median wall of {RUNS} runs (the scheme of "
+          f"{large_items} items and the main view {max(5, RUNS // 3)}) and the best, median "
+          "processor time, highest peak memory.")
+    print()
+    print("| What | Figure | Goal | Ratio |")
     print("|---|---|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
