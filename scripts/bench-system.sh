@@ -29,3 +29,7 @@ sim=$(PRINTER_SETTINGS_PLATFORM=sim mean_us "Demo Printer" 101)
 awk -v c="$cups" -v s="$sim" -v n="$runs" 'BEGIN {
   printf "mode 101, mean of %d runs: CUPS queue %.1f ms, simulated site %.1f ms, ", n, c / 1000, s / 1000
   printf "difference %+.1f ms, ratio %.3f\n", (c - s) / 1000, c / s }'
+# The fixture's clean-up, on exit, waits for the servers it stopped: their status (143, ended
+# by SIGTERM) is not this script's.
+set +e
+exit 0

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (release build in build-bench/).
+# Builds the release tree in build-bench/ and measures everything the README's Performance table
+# gives, in one run: the benchmarks in bench/, mode 101 through a private CUPS server against the
+# simulated site (bench-system.sh), then whole-process runs of the program beside a bare Qt Core
+# and a bare Qt Widgets program (bench-processes.py). Ends with one table of every figure.
+#   bench.sh        (BENCH_RUNS: whole-process runs of each measurement, default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPS_BUILD_TESTS=OFF >/dev/null
 cmake --build build-bench
-for b in build-bench/bench/*_bench; do "$b"; done
+results=$(mktemp -d)
+trap 'rm -rf "$results"' EXIT
+for b in build-bench/bench/*_bench; do
+  "$b" --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json
+done
 # Mode 101 through a private CUPS server against the simulated site.
-bash scripts/bench-system.sh build-bench
+bash scripts/bench-system.sh build-bench | tee "$results/system.txt"
+python3 scripts/bench-processes.py build-bench --benchmarks "$results" --system "$results/system.txt"
