@@ -2,11 +2,11 @@
 # Whole runs of the program on the system platform through a real CUPS server: a private cupsd
 # (its own folders in a temporary directory, its own port, stopped by its process id at the end)
 # with raw queues whose devices are virtual printers served over TCP by vprinter.
-#   cups-e2e.sh PROGRAM VPRINTER CLIENT_TESTS SOURCE_DIR
+#   cups-e2e.sh PROGRAM VPRINTER CLIENT_TESTS SOURCE_DIR WINDOWS_TESTS
 # KEEP_CUPS_E2E=1 keeps the temporary directory (logs, transcripts) and says where it is.
 # A machine without cupsd fails here with the reason: the test is not skipped.
 set -uo pipefail
-program="$1" vprinter="$2" client_tests="$3" source="$4"
+program="$1" vprinter="$2" client_tests="$3" source="$4" windows_tests="$5"
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 source "$source/tests/system/cups-fixture.sh"
@@ -70,6 +70,13 @@ for queue in VD240USB VD240; do
   PRINTER_SETTINGS_QUIT_AFTER_SHOW=1 run 0 "$queue"
   grep -q "main view shown" "$top/err" || fail "main view of $queue: $(cat "$top/err")"
 done
+
+# The windows on the queues: the values shown, a set from the item dialog, an ink-jet dialog
+# over the driver channel of a network queue, a queue deleted under an open main view.
+CUPS_TEST_USB_QUEUE=VD240USB CUPS_TEST_USB_TRANSCRIPT="$top/vd240usb.txt" \
+  CUPS_TEST_INK_QUEUE=VJ310 CUPS_TEST_INK_TRANSCRIPT="$top/vj310.txt" \
+  CUPS_TEST_VANISHING_QUEUE=Vanishing LC_ALL=C.UTF-8 \
+  timeout 180 "$windows_tests" || fail "window tests"
 
 # A stopped queue is offline.
 run 1 Stopped 101
