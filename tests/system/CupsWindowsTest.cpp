@@ -10,6 +10,7 @@
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
+#include "platform/system/LinuxSystemServices.h"
 #include "scheme/ProcessValues.h"
 #include "ui/FormChild.h"
 #include "ui/inkjet/uFirewareVersion.h"
@@ -260,6 +261,13 @@ TEST_F(CupsWindowsTest, AQueueDeletedUnderTheMainViewIsNotFound)
     EXPECT_TRUE(view.isVisible());
 }
 
+// The machine's own services, but for the session id: test programs run side by side in one
+// session, and the driver channel's shared section is named after it.
+class OwnSessionSystem : public LinuxSystemServices {
+public:
+    uint32_t sessionId() const override { return uint32_t(QCoreApplication::applicationPid()); }
+};
+
 } // namespace
 } // namespace ps
 
@@ -268,6 +276,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    ps::Platform::setSystem(std::make_unique<ps::OwnSessionSystem>());
     QString error;
     if (!ps::LoadMessageTable(QStringLiteral("RESSTRING"), &error) ||
         !ps::InstallChosenPlatform(&error)) {

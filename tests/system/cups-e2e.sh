@@ -90,6 +90,41 @@ grep -qF "There are some print task in driver" <<<"$dialogs" || fail "a held job
 cancel -a VD240USB 2>/dev/null
 run 0 VD240USB 101
 
+# A device file the user may not open (the tests run as root, who may open anything): run as an
+# unprivileged user, the program says which file and what to do, and ends; the main view says it
+# in its message box instead of a time-out.
+command -v setpriv >/dev/null || fail "setpriv is missing: install util-linux"
+device="$top/dev/usb/lp0"
+device_mode=$(stat -c %a "$device")
+chmod 0600 "$device"
+mkdir -p "$top/nobody/run" "$top/nobody/state"
+: >"$top/nobody/dialogs.log"
+chown -R 65534:65534 "$top/nobody"
+chmod 0700 "$top/nobody/run"
+# run_unprivileged EXPECTED_STATUS ARGS...: as run, as the user nobody with no groups.
+run_unprivileged() {
+  local expected="$1"; shift
+  : >"$top/nobody/dialogs.log"
+  XDG_RUNTIME_DIR="$top/nobody/run" XDG_STATE_HOME="$top/nobody/state" \
+    PRINTER_SETTINGS_DIALOG_LOG="$top/nobody/dialogs.log" \
+    timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups "$program" "$@" \
+    >"$top/out" 2>"$top/err"
+  local got=$?
+  dialogs=$(cat "$top/nobody/dialogs.log")
+  [ "$got" -eq "$expected" ] ||
+    fail "as nobody, printer-settings $* exited $got, not $expected: $(cat "$top/err") $dialogs"
+}
+denied="the printer's device file $device cannot be opened: permission denied. USB printers can be used by the members of the group lp"
+run_unprivileged 0 --version ||
+  fail "the program cannot be run by an unprivileged user: its build folder must be readable"
+run_unprivileged 1 VD240USB 101
+grep -qF "printer-settings: the USB exchange with printer 0 failed: $denied" "$top/err" ||
+  fail "a denied device file in mode 101: $(cat "$top/err")"
+PRINTER_SETTINGS_QUIT_AFTER_SHOW=1 run_unprivileged 0 VD240USB
+grep -qF "The printer's device file $device cannot be opened: permission denied" <<<"$dialogs" ||
+  fail "a denied device file in the main view: \"$dialogs\""
+chmod "$device_mode" "$device"
+
 # A queue that vanishes mid-run is not found.
 lpadmin -x Stopped
 run 1 Stopped 101
