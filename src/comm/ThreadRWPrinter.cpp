@@ -35,6 +35,7 @@ void TRWPrinter::SetParameters(int32_t iUSBPrinter, const QString& strWriteHex, 
 void TRWPrinter::Execute()
 {
     m_bResult = false;
+    m_bOpenFailed = false;
     m_nRet = 0;
     int32_t readCount = 0;
     if (const auto state = IniFile::fromFile(m_record.stateFile))
@@ -45,6 +46,7 @@ void TRWPrinter::Execute()
     Clock& clock = Platform::clock();
     const VTPCOMM::Handle handle = VTPCOMM::OpenPrinterUSBPort(m_iUSBPrinter + 1);
     if (handle == -1) {
+        m_bOpenFailed = true;
         if (m_record.readCount)
             *m_record.readCount = readCount;
         finish(false, false);

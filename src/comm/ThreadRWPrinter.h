@@ -61,6 +61,8 @@ public:
     bool GetData(char* dest, int32_t highestIndex, bool findPrefix, int32_t& count) const;
 
     bool Result() const { return m_bResult; }
+    // The exchange failed because the printer's port did not open.
+    bool OpenFailed() const { return m_bOpenFailed; }
     int32_t Received() const { return m_nRet; }
     int32_t LastRead() const { return m_iLastRead; }
 
@@ -84,6 +86,7 @@ private:
     bool m_bMultiReadRetry = false;
     uint32_t m_dwReadData = 0;
     bool m_bResult = false;
+    bool m_bOpenFailed = false;
     std::function<bool(QByteArrayView)> m_replyComplete;
     bool m_bResetFirst = false;
     uint32_t m_dwReadWait = 0;

@@ -7,6 +7,12 @@
 
 namespace ps {
 
+QString UsbOpenFailure(int32_t usbPrinter)
+{
+    // The library numbers its printers from 1.
+    return Platform::vendorUsb().openFailure(usbPrinter + 1);
+}
+
 Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
 {
     const ExchangeGuard guard;
@@ -23,8 +29,15 @@ Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
         Platform::ui().processMessages();
     } while (!worker.wait(QDeadlineTimer(50)));
 
-    if (!worker.Result())
-        return fail(QStringLiteral("the USB exchange with printer %1 failed").arg(request.usbPrinter));
+    if (!worker.Result()) {
+        QString text = QStringLiteral("the USB exchange with printer %1 failed").arg(request.usbPrinter);
+        // A port that did not open: the backend may say why (a device file the user may not open).
+        if (worker.OpenFailed()) {
+            if (const QString why = UsbOpenFailure(request.usbPrinter); !why.isEmpty())
+                text += u": "_qs + why;
+        }
+        return fail(text);
+    }
     QByteArray reply;
     if (request.read && request.readLength > 0 && request.replyCapacity > 0) {
         reply.resize(request.replyCapacity);

@@ -30,4 +30,8 @@ struct UsbExchangeRequest {
 // asked for and none came), or a failure when the exchange itself failed.
 Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request);
 
+// Why the last exchange with USB printer `usbPrinter` could not open its port, in words for the
+// user (such as a device file the user may not open); empty when it opened or nobody can tell.
+QString UsbOpenFailure(int32_t usbPrinter);
+
 } // namespace ps

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <cstdint>
 
 namespace ps {
@@ -22,6 +23,13 @@ public:
     virtual bool GetUSBHWID(int32_t index, QByteArray& portName, QByteArray& deviceId) = 0;
 
     virtual Handle OpenPrinterUSBPort(int32_t number) = 0;
+    // Why the last OpenPrinterUSBPort of that printer failed, in words for the user (which
+    // device and what to do); empty when the backend cannot tell more than "it failed".
+    virtual QString openFailure(int32_t number) const
+    {
+        Q_UNUSED(number);
+        return {};
+    }
     // The count written; -2 on failure.
     virtual int32_t WritePort(Handle handle, const char* data, int32_t length,
                               int32_t timeoutMs) = 0;

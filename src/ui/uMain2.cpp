@@ -9,6 +9,7 @@
 #include "comm/DriverChannel.h"
 #include "comm/PortLists.h"
 #include "comm/SpoolerQueries.h"
+#include "comm/UsbExchange.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "platform/TextCodec.h"
@@ -341,9 +342,15 @@ void TfrmMainView2::BuildItemButtons(bool firstBuild)
     setFixedSize(kWindowWidth, windowHeight);
 
     if (firstBuild && !SchemeOptions->GlobalInfos().AffirmReadDisable && !valuesRead &&
-        usbPrinter && !inkPage)
-        Platform::ui().messageBox(MessageTable.ReadTimeout, MessageTable.HintTitle,
-                                  MessageIcon::Warning);
+        usbPrinter && !inkPage) {
+        // A port that did not open is no time-out: the user is told why it did not (a device
+        // file the user may not open) instead.
+        QString why = online ? UsbOpenFailure(GetUSBPortIndex(port)) : QString();
+        if (!why.isEmpty())
+            why[0] = why[0].toUpper();
+        Platform::ui().messageBox(why.isEmpty() ? MessageTable.ReadTimeout : why,
+                                  MessageTable.HintTitle, MessageIcon::Warning);
+    }
 }
 
 void TfrmMainView2::layoutPageButton()

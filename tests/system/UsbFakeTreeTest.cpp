@@ -239,10 +239,19 @@ TEST_F(UsbFakeTreeTest, APrinterUnpluggedAfterEnumerationCannotBeOpened)
     ASSERT_TRUE(QDir(m_dir.filePath(u"sys/class/usbmisc/lp0"_qs)).removeRecursively());
     EXPECT_EQ(usb.OpenPrinterUSBPort(1), VendorUsb::kInvalidHandle);
     EXPECT_EQ(usb.OpenPrinterUSBPort(0), VendorUsb::kInvalidHandle);
+    // The user is told which device and why.
+    EXPECT_EQ(usb.openFailure(1).toStdString(),
+              "the printer's device file " + m_dir.filePath(u"dev/usb/lp0"_qs).toStdString() +
+                  " is gone: the printer was unplugged or switched off.");
+    EXPECT_EQ(usb.openFailure(0), u""_qs); // no such printer: nothing to say
     EXPECT_EQ(usb.USBPrintRefresh(), 1);
     // A regular file in the device's place is not a device.
     write(m_dir.filePath(u"dev/usb/lp3"_qs), "not a device");
     EXPECT_EQ(usb.OpenPrinterUSBPort(1), VendorUsb::kInvalidHandle);
+    EXPECT_TRUE(usb.openFailure(1).startsWith(u"the printer's device file "_qs +
+                                              m_dir.filePath(u"dev/usb/lp3"_qs) +
+                                              u" cannot be opened: "_qs))
+        << usb.openFailure(1).toStdString();
     LinuxUsbDevices devices(nullptr);
     EXPECT_EQ(devices.open(m_dir.filePath(u"dev/usb/lp3"_qs)), nullptr);
 }

@@ -2,11 +2,11 @@
 # Whole runs of the program on the system platform through a real CUPS server: a private cupsd
 # (its own folders in a temporary directory, its own port, stopped by its process id at the end)
 # with raw queues whose devices are virtual printers served over TCP by vprinter.
-#   cups-e2e.sh PROGRAM VPRINTER CLIENT_TESTS SOURCE_DIR
+#   cups-e2e.sh PROGRAM VPRINTER CLIENT_TESTS SOURCE_DIR WINDOWS_TESTS
 # KEEP_CUPS_E2E=1 keeps the temporary directory (logs, transcripts) and says where it is.
 # A machine without cupsd fails here with the reason: the test is not skipped.
 set -uo pipefail
-program="$1" vprinter="$2" client_tests="$3" source="$4"
+program="$1" vprinter="$2" client_tests="$3" source="$4" windows_tests="$5"
 
 fail() { echo "FAIL: $*" >&2; status=1; }
 source "$source/tests/system/cups-fixture.sh"
@@ -71,6 +71,13 @@ for queue in VD240USB VD240; do
   grep -q "main view shown" "$top/err" || fail "main view of $queue: $(cat "$top/err")"
 done
 
+# The windows on the queues: the values shown, a set from the item dialog, an ink-jet dialog
+# over the driver channel of a network queue, a queue deleted under an open main view.
+CUPS_TEST_USB_QUEUE=VD240USB CUPS_TEST_USB_TRANSCRIPT="$top/vd240usb.txt" \
+  CUPS_TEST_INK_QUEUE=VJ310 CUPS_TEST_INK_TRANSCRIPT="$top/vj310.txt" \
+  CUPS_TEST_VANISHING_QUEUE=Vanishing LC_ALL=C.UTF-8 \
+  timeout 180 "$windows_tests" || fail "window tests"
+
 # A stopped queue is offline.
 run 1 Stopped 101
 grep -q "is not online on a USB port" "$top/err" || fail "stopped queue: $(cat "$top/err")"
@@ -82,6 +89,41 @@ run 1 VD240USB 101
 grep -qF "There are some print task in driver" <<<"$dialogs" || fail "a held job: \"$dialogs\""
 cancel -a VD240USB 2>/dev/null
 run 0 VD240USB 101
+
+# A device file the user may not open (the tests run as root, who may open anything): run as an
+# unprivileged user, the program says which file and what to do, and ends; the main view says it
+# in its message box instead of a time-out.
+command -v setpriv >/dev/null || fail "setpriv is missing: install util-linux"
+device="$top/dev/usb/lp0"
+device_mode=$(stat -c %a "$device")
+chmod 0600 "$device"
+mkdir -p "$top/nobody/run" "$top/nobody/state"
+: >"$top/nobody/dialogs.log"
+chown -R 65534:65534 "$top/nobody"
+chmod 0700 "$top/nobody/run"
+# run_unprivileged EXPECTED_STATUS ARGS...: as run, as the user nobody with no groups.
+run_unprivileged() {
+  local expected="$1"; shift
+  : >"$top/nobody/dialogs.log"
+  XDG_RUNTIME_DIR="$top/nobody/run" XDG_STATE_HOME="$top/nobody/state" \
+    PRINTER_SETTINGS_DIALOG_LOG="$top/nobody/dialogs.log" \
+    timeout 60 setpriv --reuid=65534 --regid=65534 --clear-groups "$program" "$@" \
+    >"$top/out" 2>"$top/err"
+  local got=$?
+  dialogs=$(cat "$top/nobody/dialogs.log")
+  [ "$got" -eq "$expected" ] ||
+    fail "as nobody, printer-settings $* exited $got, not $expected: $(cat "$top/err") $dialogs"
+}
+denied="the printer's device file $device cannot be opened: permission denied. USB printers can be used by the members of the group lp"
+run_unprivileged 0 --version ||
+  fail "the program cannot be run by an unprivileged user: its build folder must be readable"
+run_unprivileged 1 VD240USB 101
+grep -qF "printer-settings: the USB exchange with printer 0 failed: $denied" "$top/err" ||
+  fail "a denied device file in mode 101: $(cat "$top/err")"
+PRINTER_SETTINGS_QUIT_AFTER_SHOW=1 run_unprivileged 0 VD240USB
+grep -qF "The printer's device file $device cannot be opened: permission denied" <<<"$dialogs" ||
+  fail "a denied device file in the main view: \"$dialogs\""
+chmod "$device_mode" "$device"
 
 # A queue that vanishes mid-run is not found.
 lpadmin -x Stopped

@@ -4,6 +4,8 @@
 #   VD240USB  usb://…?serial=VD240A0001        USB001 of a fake sysfs and device tree, whose
 #   VD240M    usb://…?serial=VD240M0002        device nodes are carried to vprinters over TCP
 #   Stopped   the printer of VD240USB, stopped
+#   Vanishing the printer of VD240USB, for a test that deletes its queue while it runs
+#   VJ310     socket://127.0.0.1:$port_ink     a vprinter of the demo's ink-jet "Demo Ink 3C10"
 # Needs $vprinter (the vprinter program) and $source (the source folder); sets $top, $work and
 # the environment of a run of the program on the system platform. A machine without cupsd
 # fails with the reason.
@@ -94,6 +96,7 @@ lpstat -r >/dev/null 2>&1 || { cat "$top/log/"* >&2; die "the private cupsd did 
 start_vprinter "Demo Printer" "$top/vd240.txt"; port_values=$vp_port
 start_vprinter "Demo Printer" "$top/vd240usb.txt"; port_usb=$vp_port
 start_vprinter "Demo Menu Printer" "$top/vd240m.txt"; port_menu=$vp_port
+start_vprinter "Demo Ink 3C10" "$top/vj310.txt"; port_ink=$vp_port
 
 # A fake device tree with two USB printers of the kernel's printer class driver; their device
 # nodes are local sockets carried to virtual printers over TCP.
@@ -120,7 +123,10 @@ add_queue VD240 "socket://127.0.0.1:$port_values/?waiteof=false"
 add_queue VD240USB "usb://Veltrani/VD-240?serial=VD240A0001"
 add_queue VD240M "usb://Veltrani/VD-240M?serial=VD240M0002"
 add_queue Stopped "usb://Veltrani/VD-240?serial=VD240A0001"
-lpstat -v VD240 VD240USB VD240M Stopped >/dev/null 2>&1 || die "lpadmin cannot add the raw queues"
+add_queue Vanishing "usb://Veltrani/VD-240?serial=VD240A0001"
+add_queue VJ310 "socket://127.0.0.1:$port_ink/?waiteof=false"
+lpstat -v VD240 VD240USB VD240M Stopped Vanishing VJ310 >/dev/null 2>&1 ||
+  die "lpadmin cannot add the raw queues"
 cupsdisable Stopped
 cat >"$top/config/printer-settings/printers.ini" <<INI
 [VD240]
@@ -131,6 +137,10 @@ Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
 Scheme=$source/resources/schemes/VD-240M_Settings.Dat.ini
 [Stopped]
 Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
+[Vanishing]
+Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
+[VJ310]
+Scheme=$source/resources/schemes/VJ-310_Settings.Dat.ini
 INI
 
 export PRINTER_SETTINGS_PLATFORM=system XDG_RUNTIME_DIR="$top/run" XDG_CONFIG_HOME="$top/config"

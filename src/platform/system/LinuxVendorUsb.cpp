@@ -1,10 +1,12 @@
 #include "LinuxVendorUsb.h"
 
+#include "DeviceOpenFailure.h"
 #include "FdIo.h"
 
 #include "../LastError.h"
 #include "../Spooler.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace ps {
@@ -62,11 +64,22 @@ VendorUsb::Handle LinuxVendorUsb::OpenPrinterUSBPort(int32_t number)
     // A printer unplugged since the enumeration has no device file any more.
     const auto p = printer(number - 1);
     const int fd = p ? FdIo::openDevice(p->deviceFile) : -1;
-    if (fd < 0)
-        return kInvalidHandle;
+    const int error = errno;
     std::lock_guard guard(m_lock);
+    if (fd < 0) {
+        if (p)
+            m_openFailures.insert(number, DeviceOpenFailureText(p->deviceFile, error));
+        return kInvalidHandle;
+    }
+    m_openFailures.remove(number);
     m_open.insert(fd);
     return fd;
+}
+
+QString LinuxVendorUsb::openFailure(int32_t number) const
+{
+    std::lock_guard guard(m_lock);
+    return m_openFailures.value(number);
 }
 
 bool LinuxVendorUsb::isOpen(Handle handle)

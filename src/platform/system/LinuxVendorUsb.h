@@ -4,6 +4,7 @@
 
 #include "../VendorUsb.h"
 
+#include <QHash>
 #include <QSet>
 #include <mutex>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     bool GetUSBPrintSN(int32_t index, QByteArray& serial) override;
     bool GetUSBHWID(int32_t index, QByteArray& portName, QByteArray& deviceId) override;
     Handle OpenPrinterUSBPort(int32_t number) override;
+    QString openFailure(int32_t number) const override;
     int32_t WritePort(Handle handle, const char* data, int32_t length, int32_t timeoutMs) override;
     int32_t ReadPort(Handle handle, char* buffer, int32_t maxCount, int32_t timeoutMs) override;
     void CancelIo(Handle handle) override;
@@ -33,9 +35,11 @@ private:
     bool isOpen(Handle handle);
     std::optional<SysfsUsbPrinter> printer(int32_t index);
 
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     std::vector<SysfsUsbPrinter> m_printers;
     QSet<Handle> m_open;
+    QHash<int32_t, QString> m_openFailures; // by printer number, until it opens
+
 };
 
 } // namespace ps
