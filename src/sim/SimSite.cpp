@@ -327,11 +327,24 @@ std::optional<QStringList> SimSpooler::printerNames(QString*) const
     return names;
 }
 
+SharedSection* SimSpooler::mappedSection(const QString& name)
+{
+    SharedSections& sections = Platform::sharedSections();
+    if (m_section && (m_sectionName != name || !sections.stillNamed(name, *m_section)))
+        m_section.reset();
+    if (!m_section) {
+        m_section = sections.open(name, DriverSection::kSize);
+        m_sectionName = name;
+    }
+    return m_section.get();
+}
+
 PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
                                                     const QString& sectionName)
 {
     using namespace DriverSection;
-    const auto section = Platform::sharedSections().open(sectionName, kSize);
+    const std::lock_guard<std::mutex> sectionGuard(m_sectionLock);
+    SharedSection* section = mappedSection(sectionName);
     if (!section)
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
     uint8_t* base = section->data();

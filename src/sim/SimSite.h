@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SiteConfig.h"
+#include "platform/SharedSections.h"
 #include "platform/Spooler.h"
 #include "platform/UsbPrintDevices.h"
 #include "platform/VendorUsb.h"
@@ -82,7 +83,12 @@ public:
 private:
     // The printer driver's side of the driver data channel.
     PrinterDataReply exchangeThroughSection(const SitePrinter& printer, const QString& section);
+    // The driver keeps the section mapped while the program keeps it under the same name.
+    SharedSection* mappedSection(const QString& name);
     std::shared_ptr<SimSite> m_site;
+    QString m_sectionName;
+    std::unique_ptr<SharedSection> m_section;
+    std::mutex m_sectionLock;
 };
 
 class SimVendorUsb : public VendorUsb {
