@@ -6,6 +6,11 @@
 #include "platform/DriverSection.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
 #include <set>
 #include <sys/stat.h>
 #include <thread>
@@ -146,6 +151,121 @@ TEST_F(RunSessionTest, OneThreadServesTheRunsExchanges)
     // The run's end stops it; the next run has a thread of its own.
     Platform::endRun();
     EXPECT_EQ(Platform::exchangeWorker().threadsStarted(), 0);
+}
+
+// Sites of the demo printers whose driver folder and state file are in a folder of the test's.
+class SiteRunTest : public testing::Test {
+protected:
+    sim::SiteConfig config() const
+    {
+        sim::SiteConfig site = sim::demoSite();
+        site.driverDirectory = dir.filePath(u"drivers"_qs);
+        site.stateFile = stateFile;
+        site.stateSite = u"demo"_qs;
+        return site;
+    }
+    static QByteArray frame(const char* hex)
+    {
+        return QByteArray::fromHex("1B1D1E" + QByteArray(hex) + "1B1D1F");
+    }
+
+    test::TestPlatform platform;
+    VirtualClock* clock = new VirtualClock;
+    ScopedClock scopedClock{std::unique_ptr<Clock>(clock)};
+    QTemporaryDir dir;
+    QString stateFile = dir.filePath(u"state/demo.ini"_qs);
+};
+
+TEST_F(SiteRunTest, OnlyThePrinterTheRunSpeaksToIsBuilt)
+{
+    auto site = std::make_shared<sim::SimSite>(config());
+    sim::installSimulatedPlatform(site);
+    EXPECT_EQ(site->builtDevices(), 0);
+    // Listing the USB printers reads the site, not the printers.
+    EXPECT_GT(Platform::vendorUsb().USBPrintRefresh(), 1);
+    QByteArray serial;
+    EXPECT_TRUE(Platform::vendorUsb().GetUSBPrintSN(1, serial));
+    EXPECT_EQ(site->builtDevices(), 0);
+
+    char reply[64];
+    int32_t length = 64;
+    ASSERT_TRUE(DriverWriteAndRead(u"Demo Network Printer"_qs, frame("05030110"), length, reply, 64));
+    EXPECT_EQ(QByteArray(reply, 8), QByteArray("\x1B\x1D\x1E\x05\x03\x01\x10\x01", 8));
+    length = 64;
+    ASSERT_TRUE(DriverWriteAndRead(u"Demo Network Printer"_qs, frame("05030110"), length, reply, 64));
+    EXPECT_EQ(site->builtDevices(), 1);
+    Platform::endRun();
+}
+
+TEST_F(SiteRunTest, SchemesAlreadyInPlaceAreNotWrittenAgain)
+{
+    const QList<sim::SitePrinter> printers = config().printers;
+    QSet<QString> distinct; // printers of one model share a scheme file
+    for (const sim::SitePrinter& printer : printers)
+        if (!printer.scheme.isEmpty())
+            distinct.insert(QFileInfo(printer.scheme).fileName());
+    const auto schemes = int(distinct.size());
+    ASSERT_GT(schemes, 1);
+    QString installed;
+    {
+        const sim::SimSite first(config());
+        EXPECT_EQ(first.schemeWrites(), schemes);
+        installed = first.config().printers.front().dependentFiles.value(0);
+    }
+    {
+        const sim::SimSite second(config());
+        EXPECT_EQ(second.schemeWrites(), 0);
+        EXPECT_EQ(second.config().printers.front().dependentFiles.value(0), installed);
+    }
+    // A scheme that is not what the site installs is put right.
+    QFile file(installed);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray original = file.readAll();
+    file.seek(0);
+    file.write("[Damaged");
+    file.close();
+    const sim::SimSite third(config());
+    EXPECT_EQ(third.schemeWrites(), 1);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
+}
+
+TEST_F(SiteRunTest, TheStateIsWrittenOnceWhenTheRunEnds)
+{
+    auto site = std::make_shared<sim::SimSite>(config());
+    sim::installSimulatedPlatform(site);
+    vprinter::VirtualPrinter* printer = site->device(u"vj310"_qs);
+    // The clock set and restarted into, a nozzle check page counted, an alignment saved.
+    for (const char* hex : {"1035043F838C68", "1101", "1009", "100000", "110201017E", "100001"})
+        ASSERT_GT(site->write(printer, frame(hex)), 0) << hex;
+    EXPECT_FALSE(QFile::exists(stateFile)) << "nothing is written while the run goes on";
+    EXPECT_EQ(site->stateWrites(), 0);
+    const vprinter::InkjetState ink = printer->inkjet();
+    ASSERT_EQ(ink.alignment.value(0x01), 0x7E);
+
+    // Whatever path the program ends by, it ends the run: the state is written then.
+    std::weak_ptr<sim::SimSite> watch = site;
+    site.reset();
+    Platform::endRun();
+    EXPECT_TRUE(watch.expired());
+    ASSERT_TRUE(QFile::exists(stateFile));
+    EXPECT_EQ(QDir(QFileInfo(stateFile).absolutePath()).entryList(QDir::Files),
+              QStringList{u"demo.ini"_qs}) << "no temporary file is left beside it";
+
+    const sim::SimSite next(config());
+    auto& again = const_cast<sim::SimSite&>(next);
+    EXPECT_EQ(again.device(u"vj310"_qs)->inkjet().alignment, ink.alignment);
+    EXPECT_EQ(again.device(u"vj310"_qs)->inkjet().counters, ink.counters);
+}
+
+TEST_F(SiteRunTest, ARunThatChangesNothingWritesNothing)
+{
+    {
+        sim::SimSite site(config());
+        ASSERT_GT(site.write(site.device(u"vd240"_qs), frame("05030110")), 0);
+        EXPECT_EQ(site.builtDevices(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(stateFile));
 }
 
 } // namespace
