@@ -31,6 +31,7 @@ void BM_DriverExchange(benchmark::State& state)
             break;
         }
     }
+    Platform::endRun();
 }
 BENCHMARK(BM_DriverExchange)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "app/SnapshotCommands.h"
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
+#include "platform/Platform.h"
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
 #include "scheme/SchemeCodePage.h"
@@ -128,6 +129,11 @@ bool DisplayAvailable()
 
 int RunProgram(const WindowHooks* windows)
 {
+    // Whichever way the run ends, what it set up for its exchanges goes and what the platform
+    // keeps for the next run is written.
+    struct RunEnd {
+        ~RunEnd() { Platform::endRun(); }
+    } runEnd;
     QCoreApplication::setApplicationName(QStringLiteral("printer-settings"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION));
     QTextStream out(stdout);

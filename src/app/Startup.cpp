@@ -8,8 +8,10 @@
 #include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "scheme/ProcessValues.h"
+#include "scheme/SchemeCodePage.h"
 
 #include <QFileInfo>
+#include <optional>
 #include <cstdio>
 
 namespace ps {
@@ -153,9 +155,15 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
         SchemePath.clear();
         GetPrinterSchemeFile(CurrentPrinter, SchemePath);
         QString error;
-        if (!SchemeOptions->LoadFromFile(SchemePath, &error)) {
-            showError(QStringLiteral("%1\r\n%2").arg(SchemePath, error));
-            return kExitFailed;
+        // Read once: a scheme that holds its item lists is parsed again for nothing otherwise.
+        std::optional<IniFile> schemeIni;
+        if (!SchemePath.isEmpty() && QFileInfo(SchemePath).isFile()) {
+            schemeIni = IniFile::fromFile(SchemePath, &error, schemeCodePage());
+            if (!schemeIni) {
+                showError(QStringLiteral("%1\r\n%2").arg(SchemePath, error));
+                return kExitFailed;
+            }
+            SchemeOptions->LoadDriverSettings(&*schemeIni);
         }
 
         // 7. Where the item lists are.
@@ -186,7 +194,10 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
         // 10. The item lists. Mode 102 replaces the menu of a printer that holds its own, so it
         // does not read the cached one first (one that no longer loads must not stop it).
         const bool replacedByThisRun = CurrentPage == 102 && menuVersion == 1 && !MenuDownloaded;
-        if (!replacedByThisRun && !SchemeOptions->LoadPrinterMenu(MenuPath, &error)) {
+        const bool listsInScheme = schemeIni && MenuPath == SchemePath;
+        if (!replacedByThisRun &&
+            !(listsInScheme ? SchemeOptions->LoadSettings(&*schemeIni, &error)
+                            : SchemeOptions->LoadPrinterMenu(MenuPath, &error))) {
             showError(QStringLiteral("%1\r\n%2").arg(MenuPath, error));
             return kExitFailed;
         }

@@ -20,13 +20,13 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
     // A command the section cannot hold is not sent in part.
     if (!spooler.canOpen(printer) || command.size() > qsizetype(DriverSection::kDataCapacity))
         return false;
-    const QString sectionName = DriverSection::name(Platform::system().sessionId());
-    SharedSections& sections = Platform::sharedSections();
-    auto section = sections.createOrOpen(sectionName, DriverSection::kSize);
-    if (!section)
+    // The section stays mapped for the run: made at the first exchange, removed at its end.
+    DriverChannelSection& section = Platform::driverChannelSection();
+    uint8_t* base = section.data();
+    if (!base)
         return false;
+    const QString& sectionName = section.name();
 
-    uint8_t* base = section->data();
     const auto commandLength = uint32_t(command.size());
     qToLittleEndian<uint32_t>(DriverSection::kSize, base + DriverSection::kSectionSizeOffset);
     qToLittleEndian<uint32_t>(uint32_t(qMax(0, replyLength)),
@@ -53,8 +53,6 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
 
     const bool ok = answer.error == kErrorSuccess && !answer.data.isEmpty() &&
                     uint8_t(answer.data[0]) != 0;
-    section.reset();
-    sections.remove(sectionName);
     SetLastError(answer.error);
     return ok;
 }

@@ -1,9 +1,9 @@
 #include "UsbExchange.h"
 
 #include "ExchangeGuard.h"
+#include "platform/LastError.h"
 #include "platform/Platform.h"
 
-#include <QDeadlineTimer>
 
 namespace ps {
 
@@ -23,11 +23,18 @@ Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
                          0, request.resetFirst, request.sleepBeforeReadMs,
                          uint32_t(qMax(0, request.readLength)));
     worker.SetReplyComplete(std::move(request.replyComplete));
-    worker.start();
+    // The run's one exchange thread; each exchange starts there with no error, as on a thread
+    // of its own.
+    ExchangeWorker& thread = Platform::exchangeWorker();
+    if (!thread.start([&worker] {
+            SetLastError(kErrorSuccess);
+            worker.Execute();
+        }))
+        return fail(QStringLiteral("another exchange with the printer is under way"));
     // Window messages are handled while the worker runs; the wait ends as soon as it has.
     do {
         Platform::ui().processMessages();
-    } while (!worker.wait(QDeadlineTimer(50)));
+    } while (!thread.wait(50));
 
     if (!worker.Result()) {
         QString text = QStringLiteral("the USB exchange with printer %1 failed").arg(request.usbPrinter);

@@ -50,7 +50,47 @@ public:
     DefaultUi() : HeadlessUiServices(qEnvironmentVariable("PRINTER_SETTINGS_DIALOG_LOG")) {}
 };
 
+// Made after the parts it uses, so that at the program's exit it is removed before them.
+std::unique_ptr<DriverChannelSection>& channelSlot()
+{
+    (void)slot<SharedSections, PosixSharedSections>();
+    (void)slot<SystemServices, LinuxSystemServices>();
+    static std::unique_ptr<DriverChannelSection> section;
+    return section;
+}
+
+std::unique_ptr<ExchangeWorker>& workerSlot()
+{
+    static std::unique_ptr<ExchangeWorker> worker;
+    return worker;
+}
+
 } // namespace
+
+ExchangeWorker& Platform::exchangeWorker()
+{
+    auto& worker = workerSlot();
+    if (!worker)
+        worker = std::make_unique<ExchangeWorker>();
+    return *worker;
+}
+
+DriverChannelSection& Platform::driverChannelSection()
+{
+    auto& section = channelSlot();
+    if (!section)
+        section = std::make_unique<DriverChannelSection>(sharedSections(), system().sessionId());
+    return *section;
+}
+
+void Platform::endRun()
+{
+    workerSlot().reset();
+    channelSlot().reset();
+    setSpooler(std::make_unique<NoSpooler>());
+    setVendorUsb(std::make_unique<NoVendorUsb>());
+    setUsbDevices(std::make_unique<NoUsbDevices>());
+}
 
 // clang-format off
 UiServices& Platform::ui() { return *slot<UiServices, DefaultUi>(); }
@@ -62,12 +102,12 @@ UsbPrintDevices& Platform::usbDevices() { return *slot<UsbPrintDevices, NoUsbDev
 SharedSections& Platform::sharedSections() { return *slot<SharedSections, PosixSharedSections>(); }
 
 std::unique_ptr<UiServices> Platform::setUi(std::unique_ptr<UiServices> p) { return replace<UiServices, DefaultUi>(std::move(p)); }
-std::unique_ptr<SystemServices> Platform::setSystem(std::unique_ptr<SystemServices> p) { return replace<SystemServices, LinuxSystemServices>(std::move(p)); }
+std::unique_ptr<SystemServices> Platform::setSystem(std::unique_ptr<SystemServices> p) { channelSlot().reset(); return replace<SystemServices, LinuxSystemServices>(std::move(p)); }
 std::unique_ptr<Clock> Platform::setClock(std::unique_ptr<Clock> p) { return replace<Clock, SystemClock>(std::move(p)); }
 std::unique_ptr<Spooler> Platform::setSpooler(std::unique_ptr<Spooler> p) { return replace<Spooler, NoSpooler>(std::move(p)); }
 std::unique_ptr<VendorUsb> Platform::setVendorUsb(std::unique_ptr<VendorUsb> p) { return replace<VendorUsb, NoVendorUsb>(std::move(p)); }
 std::unique_ptr<UsbPrintDevices> Platform::setUsbDevices(std::unique_ptr<UsbPrintDevices> p) { return replace<UsbPrintDevices, NoUsbDevices>(std::move(p)); }
-std::unique_ptr<SharedSections> Platform::setSharedSections(std::unique_ptr<SharedSections> p) { return replace<SharedSections, PosixSharedSections>(std::move(p)); }
+std::unique_ptr<SharedSections> Platform::setSharedSections(std::unique_ptr<SharedSections> p) { channelSlot().reset(); return replace<SharedSections, PosixSharedSections>(std::move(p)); }
 // clang-format on
 
 } // namespace ps

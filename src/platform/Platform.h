@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Clock.h"
+#include "DriverChannelSection.h"
+#include "ExchangeWorker.h"
 #include "SharedSections.h"
 #include "Spooler.h"
 #include "SystemServices.h"
@@ -24,6 +26,10 @@ public:
     static VendorUsb& vendorUsb();
     static UsbPrintDevices& usbDevices();
     static SharedSections& sharedSections();
+    // The driver data channel's section for this run, named after the session it began in.
+    static DriverChannelSection& driverChannelSection();
+    // The thread that serves this run's exchanges with printers.
+    static ExchangeWorker& exchangeWorker();
 
     // Each returns the part it replaced.
     static std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> part);
@@ -33,6 +39,12 @@ public:
     static std::unique_ptr<VendorUsb> setVendorUsb(std::unique_ptr<VendorUsb> part);
     static std::unique_ptr<UsbPrintDevices> setUsbDevices(std::unique_ptr<UsbPrintDevices> part);
     static std::unique_ptr<SharedSections> setSharedSections(std::unique_ptr<SharedSections> part);
+
+    // The run ends, by whatever path: the exchange worker stops, the driver channel's section
+    // is removed and the spooler, vendor library and USB devices are put back to none, so that
+    // a backend writes what it keeps for the next run now, while the clock and the files still
+    // serve it.
+    static void endRun();
 };
 
 // Installs a part for the lifetime of a scope, then puts the previous one back.

@@ -37,7 +37,7 @@ int64_t localSeconds()
 constexpr int64_t kDriverReplyTimeoutMs = 5000;
 
 // Installs a scheme the site names into the driver directory; its path, or nothing.
-QString installScheme(const QString& scheme, const QString& driverDirectory)
+QString installScheme(const QString& scheme, const QString& driverDirectory, int& writes)
 {
     const QString target = driverDirectory + QStringLiteral("/3/") + QFileInfo(scheme).fileName();
     QDir().mkpath(QFileInfo(target).absolutePath());
@@ -48,8 +48,15 @@ QString installScheme(const QString& scheme, const QString& driverDirectory)
             return {};
         bytes = *read;
     }
+    // A file of ours that already holds the scheme stays as it is (no link is taken for one).
+    const auto installed = ReadRegularFile(target, IniFile::kMaxFileBytes, false);
+    if (installed && *installed == *bytes)
+        return target;
     // A new file renamed into place: never written through a name or link found there.
-    return WriteFileAtomically(target, *bytes) ? target : QString();
+    if (!WriteFileAtomically(target, *bytes))
+        return {};
+    ++writes;
+    return target;
 }
 
 } // namespace
@@ -67,28 +74,53 @@ SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
     }
     for (SitePrinter& printer : m_config.printers) {
         if (!printer.scheme.isEmpty() && !m_driverDirectory.isEmpty()) {
-            const QString installed = installScheme(printer.scheme, m_driverDirectory);
+            const QString installed = installScheme(printer.scheme, m_driverDirectory, m_schemeWrites);
             if (!installed.isEmpty())
                 printer.dependentFiles.prepend(installed);
         }
         m_data.insert(printer.name, printer.data);
     }
-    const QString transcripts = qEnvironmentVariable("PRINTER_SETTINGS_TRANSCRIPTS");
-    for (const SiteDevice& device : m_config.devices) {
-        auto printer = std::make_unique<vprinter::VirtualPrinter>(device.config);
-        if (!device.transcript.isEmpty())
-            printer->setTranscriptFile(device.transcript);
-        else if (!transcripts.isEmpty())
-            printer->setTranscriptFile(transcripts + u'/' + device.id + QStringLiteral(".txt"));
-        if (device.usb)
-            m_usb.push_back(int(m_devices.size()));
-        m_devices.push_back(std::move(printer));
-    }
+    // A virtual printer is built when the program first speaks to it: a run reaches one.
+    m_devices.resize(size_t(m_config.devices.size()));
+    m_saved.resize(m_devices.size());
+    for (qsizetype i = 0; i < m_config.devices.size(); ++i)
+        if (m_config.devices[i].usb)
+            m_usb.push_back(int(i));
     if (!m_config.stateFile.isEmpty())
         restoreState();
 }
 
-SimSite::~SimSite() = default;
+SimSite::~SimSite()
+{
+    // What the printers keep is written once, as the run ends.
+    if (!m_config.stateFile.isEmpty())
+        saveStateIfChanged();
+}
+
+vprinter::VirtualPrinter* SimSite::built(qsizetype index)
+{
+    Guard guard(m_lock);
+    std::unique_ptr<vprinter::VirtualPrinter>& printer = m_devices[size_t(index)];
+    if (printer)
+        return printer.get();
+    const SiteDevice& device = m_config.devices[index];
+    printer = std::make_unique<vprinter::VirtualPrinter>(device.config);
+    const QString transcripts = qEnvironmentVariable("PRINTER_SETTINGS_TRANSCRIPTS");
+    if (!device.transcript.isEmpty())
+        printer->setTranscriptFile(device.transcript);
+    else if (!transcripts.isEmpty())
+        printer->setTranscriptFile(transcripts + u'/' + device.id + QStringLiteral(".txt"));
+    ++m_built;
+    if (!m_config.stateFile.isEmpty()) {
+        const int64_t now = Platform::clock().monotonicMs();
+        const int64_t local = localSeconds();
+        const auto it = m_restored.devices.constFind(device.id);
+        if (it != m_restored.devices.cend())
+            printer->restore(*it, now, local);
+        m_saved[size_t(index)] = printer->memory(now, local);
+    }
+    return printer.get();
+}
 
 const SitePrinter* SimSite::printer(const QString& name) const
 {
@@ -102,7 +134,7 @@ vprinter::VirtualPrinter* SimSite::deviceOnPort(const QString& port)
 {
     for (qsizetype i = 0; i < m_config.devices.size(); ++i)
         if (m_config.devices[i].port.compare(port, Qt::CaseInsensitive) == 0)
-            return m_devices[size_t(i)].get();
+            return built(i);
     return nullptr;
 }
 
@@ -110,7 +142,7 @@ vprinter::VirtualPrinter* SimSite::device(const QString& id)
 {
     for (qsizetype i = 0; i < m_config.devices.size(); ++i)
         if (m_config.devices[i].id == id)
-            return m_devices[size_t(i)].get();
+            return built(i);
     return nullptr;
 }
 
@@ -121,8 +153,7 @@ const SiteDevice* SimSite::usbDevice(int index) const
 
 vprinter::VirtualPrinter* SimSite::usbPrinter(int index)
 {
-    return index >= 0 && index < usbCount() ? m_devices[size_t(m_usb[size_t(index)])].get()
-                                            : nullptr;
+    return index >= 0 && index < usbCount() ? built(m_usb[size_t(index)]) : nullptr;
 }
 
 vprinter::VirtualPrinter* SimSite::printerByDeviceFile(const QString& fileName)
@@ -141,62 +172,62 @@ QMap<QString, QString>& SimSite::printerData(const QString& printer)
 int SimSite::write(vprinter::VirtualPrinter* device, QByteArrayView bytes)
 {
     Guard guard(m_lock);
-    const int written = device->write(bytes, Platform::clock().monotonicMs());
-    if (!m_config.stateFile.isEmpty())
-        saveStateIfChanged();
-    return written;
+    return device->write(bytes, Platform::clock().monotonicMs());
 }
 
 int SimSite::writeJob(vprinter::VirtualPrinter* device, QByteArrayView bytes)
 {
     Guard guard(m_lock);
-    const int written = device->printJob(bytes, Platform::clock().monotonicMs());
-    if (!m_config.stateFile.isEmpty())
-        saveStateIfChanged();
-    return written;
+    return device->printJob(bytes, Platform::clock().monotonicMs());
 }
 
 void SimSite::restoreState()
 {
-    const int64_t now = Platform::clock().monotonicMs();
-    const int64_t local = localSeconds();
     if (m_config.freshState) {
         QFile::remove(m_config.stateFile);
-    } else {
-        // A state file that is damaged, of another site or not a regular file of the user's
-        // is passed over: the printers start from the site's values.
-        const auto bytes = ReadRegularFile(m_config.stateFile, kMaxStateFileBytes, false);
-        const SiteState state = parseSiteState(bytes ? *bytes : QByteArray(), m_config.stateSite);
-        for (qsizetype i = 0; i < m_config.devices.size(); ++i) {
-            const auto it = state.devices.constFind(m_config.devices[i].id);
-            if (it != state.devices.cend())
-                m_devices[size_t(i)]->restore(*it, now, local);
-        }
+        return;
     }
-    for (const auto& device : m_devices)
-        m_saved.push_back(device->memory(now, local));
+    // A state file that is damaged, of another site or not a regular file of the user's is
+    // passed over: the printers start from the site's values.
+    const auto bytes = ReadRegularFile(m_config.stateFile, kMaxStateFileBytes, false);
+    m_restored = parseSiteState(bytes ? *bytes : QByteArray(), m_config.stateSite);
 }
 
 void SimSite::saveStateIfChanged()
 {
+    Guard guard(m_lock);
     const int64_t now = Platform::clock().monotonicMs();
     const int64_t local = localSeconds();
     bool changed = false;
-    SiteState state{m_config.stateSite, {}};
     for (size_t i = 0; i < m_devices.size(); ++i) {
+        if (!m_devices[i])
+            continue; // a printer the run never reached keeps what it had
         vprinter::PrinterMemory memory = m_devices[i]->memory(now, local);
         if (!memory.sameAs(m_saved[i])) {
             m_saved[i] = memory;
             changed = true;
         }
-        state.devices.insert(m_config.devices[qsizetype(i)].id, m_saved[i]);
     }
     if (!changed)
         return;
+    // The file holds every printer of the site, as if each had been reached.
+    SiteState state{m_config.stateSite, {}};
+    for (qsizetype i = 0; i < m_config.devices.size(); ++i) {
+        const SiteDevice& device = m_config.devices[i];
+        if (!m_devices[size_t(i)]) {
+            vprinter::VirtualPrinter untouched(device.config);
+            const auto it = m_restored.devices.constFind(device.id);
+            if (it != m_restored.devices.cend())
+                untouched.restore(*it, now, local);
+            m_saved[size_t(i)] = untouched.memory(now, local);
+        }
+        state.devices.insert(device.id, m_saved[size_t(i)]);
+    }
     // A folder that is not the user's own keeps nothing: the run goes on without it.
     const QFileInfo file(m_config.stateFile);
-    if (OwnFolder(file.absolutePath()))
-        (void)WriteFileAtomically(m_config.stateFile, siteStateText(state));
+    if (OwnFolder(file.absolutePath()) &&
+        WriteFileAtomically(m_config.stateFile, siteStateText(state)))
+        ++m_stateWrites;
 }
 
 QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t timeoutMs,
@@ -327,11 +358,24 @@ std::optional<QStringList> SimSpooler::printerNames(QString*) const
     return names;
 }
 
+SharedSection* SimSpooler::mappedSection(const QString& name)
+{
+    SharedSections& sections = Platform::sharedSections();
+    if (m_section && (m_sectionName != name || !sections.stillNamed(name, *m_section)))
+        m_section.reset();
+    if (!m_section) {
+        m_section = sections.open(name, DriverSection::kSize);
+        m_sectionName = name;
+    }
+    return m_section.get();
+}
+
 PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
                                                     const QString& sectionName)
 {
     using namespace DriverSection;
-    const auto section = Platform::sharedSections().open(sectionName, kSize);
+    const std::lock_guard<std::mutex> sectionGuard(m_sectionLock);
+    SharedSection* section = mappedSection(sectionName);
     if (!section)
         return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
     uint8_t* base = section->data();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SiteConfig.h"
+#include "SiteState.h"
+#include "platform/SharedSections.h"
 #include "platform/Spooler.h"
 #include "platform/UsbPrintDevices.h"
 #include "platform/VendorUsb.h"
@@ -45,17 +47,30 @@ public:
 
     std::recursive_mutex& lock() { return m_lock; }
 
+    // Virtual printers built so far, and times the state file was written.
+    int builtDevices() const { return m_built; }
+    int stateWrites() const { return m_stateWrites; }
+    // Scheme files this site wrote into its driver folder.
+    int schemeWrites() const { return m_schemeWrites; }
+
 private:
+    // The virtual printer of m_config.devices[index], built at the first call.
+    vprinter::VirtualPrinter* built(qsizetype index);
     void restoreState();
-    // Writes the state file when a printer's memory changed since it was last written.
+    // Writes the state file when a printer's memory changed since the run began.
     void saveStateIfChanged();
 
     SiteConfig m_config;
     QString m_driverDirectory;
-    std::vector<std::unique_ptr<vprinter::VirtualPrinter>> m_devices; // as in m_config.devices
+    std::vector<std::unique_ptr<vprinter::VirtualPrinter>> m_devices; // as in m_config.devices;
+                                                                       // null until built
     std::vector<int> m_usb;                                           // indexes of USB devices
     QHash<QString, QMap<QString, QString>> m_data;
     std::vector<vprinter::PrinterMemory> m_saved; // as in m_devices, when a state file is kept
+    SiteState m_restored;                         // what the state file held at the start
+    int m_built = 0;
+    int m_stateWrites = 0;
+    int m_schemeWrites = 0;
     std::recursive_mutex m_lock;
 };
 
@@ -82,7 +97,12 @@ public:
 private:
     // The printer driver's side of the driver data channel.
     PrinterDataReply exchangeThroughSection(const SitePrinter& printer, const QString& section);
+    // The driver keeps the section mapped while the program keeps it under the same name.
+    SharedSection* mappedSection(const QString& name);
     std::shared_ptr<SimSite> m_site;
+    QString m_sectionName;
+    std::unique_ptr<SharedSection> m_section;
+    std::mutex m_sectionLock;
 };
 
 class SimVendorUsb : public VendorUsb {

@@ -11,14 +11,24 @@ namespace {
 
 class MappedSection : public SharedSection {
 public:
-    MappedSection(void* base, size_t size) : m_base(static_cast<uint8_t*>(base)), m_size(size) {}
+    MappedSection(void* base, size_t size, const struct stat& info)
+        : m_base(static_cast<uint8_t*>(base)), m_size(size), m_device(info.st_dev),
+          m_inode(info.st_ino)
+    {
+    }
     ~MappedSection() override { munmap(m_base, m_size); }
     uint8_t* data() override { return m_base; }
     size_t size() const override { return m_size; }
+    bool sameObject(const struct stat& info) const
+    {
+        return info.st_dev == m_device && info.st_ino == m_inode;
+    }
 
 private:
     uint8_t* m_base;
     size_t m_size;
+    dev_t m_device;
+    ino_t m_inode;
 };
 
 std::unique_ptr<SharedSection> mapSection(const QString& name, size_t size, int flags)
@@ -38,7 +48,7 @@ std::unique_ptr<SharedSection> mapSection(const QString& name, size_t size, int 
     close(fd);
     if (base == MAP_FAILED)
         return nullptr;
-    return std::make_unique<MappedSection>(base, size);
+    return std::make_unique<MappedSection>(base, size, info);
 }
 
 } // namespace
@@ -65,6 +75,21 @@ std::unique_ptr<SharedSection> PosixSharedSections::open(const QString& name, si
 void PosixSharedSections::remove(const QString& name)
 {
     shm_unlink(objectName(name).constData());
+}
+
+bool PosixSharedSections::stillNamed(const QString& name, const SharedSection& section)
+{
+    const auto* mapped = dynamic_cast<const MappedSection*>(&section);
+    if (!mapped)
+        return false;
+    const int fd = shm_open(objectName(name).constData(), O_RDONLY, 0);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool same = fstat(fd, &info) == 0 && info.st_uid == getuid() &&
+                      size_t(info.st_size) >= mapped->size() && mapped->sameObject(info);
+    close(fd);
+    return same;
 }
 
 } // namespace ps
