@@ -3,6 +3,7 @@
 #include "DriverStandIn.h"
 #include "FdIo.h"
 #include "SchemeLookup.h"
+#include "SystemLibraries.h"
 
 #include "../LastError.h"
 #include "../PrinterDataText.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 
-#include <cups/cups.h>
 #include <unistd.h>
 
 namespace ps {
@@ -25,13 +25,19 @@ constexpr double kReplyTimeoutSeconds = 15.0;
 constexpr uint32_t kJobPaused = 0x1;
 constexpr uint32_t kJobPrinting = 0x10;
 
+// The print client library, once connectToServer has loaded it.
+const CupsLibrary& lib()
+{
+    return *LoadCupsLibrary();
+}
+
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const { lib().httpClose(http); }
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const { lib().ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
 
@@ -42,7 +48,13 @@ int timeoutAbort(http_t*, void*)
 
 Http connectToServer(QString* error)
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+    QString why;
+    if (!LoadCupsLibrary(&why)) {
+        if (error)
+            *error = QStringLiteral("the print client library cannot be loaded (%1)").arg(why);
+        return nullptr;
+    }
+    http_t* http = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1,
                                 kConnectTimeoutMs, nullptr);
     if (!http) {
         if (error)
@@ -50,14 +62,14 @@ Http connectToServer(QString* error)
                          .arg(CupsSpooler::serverName());
         return nullptr;
     }
-    httpSetTimeout(http, kReplyTimeoutSeconds, timeoutAbort, nullptr);
+    lib().httpSetTimeout(http, kReplyTimeoutSeconds, timeoutAbort, nullptr);
     return Http(http);
 }
 
 QByteArray printerUri(const QString& name)
 {
     char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+    lib().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
                      "/printers/%s", name.toUtf8().constData());
     return QByteArray(uri);
 }
@@ -67,8 +79,8 @@ const char* const kQueueAttributes[] = {"printer-name", "device-uri", "printer-m
 
 QString textOf(ipp_t* ipp, const char* name)
 {
-    ipp_attribute_t* attribute = ippFindAttribute(ipp, name, IPP_TAG_ZERO);
-    const char* text = attribute ? ippGetString(attribute, 0, nullptr) : nullptr;
+    ipp_attribute_t* attribute = lib().ippFindAttribute(ipp, name, IPP_TAG_ZERO);
+    const char* text = attribute ? lib().ippGetString(attribute, 0, nullptr) : nullptr;
     return text ? QString::fromUtf8(text) : QString();
 }
 
@@ -78,11 +90,11 @@ CupsQueue queueOf(ipp_t* ipp)
     queue.name = textOf(ipp, "printer-name");
     queue.deviceUri = textOf(ipp, "device-uri");
     queue.makeAndModel = textOf(ipp, "printer-make-and-model");
-    if (ipp_attribute_t* state = ippFindAttribute(ipp, "printer-state", IPP_TAG_ENUM))
-        queue.stopped = ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t* state = lib().ippFindAttribute(ipp, "printer-state", IPP_TAG_ENUM))
+        queue.stopped = lib().ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     if (ipp_attribute_t* accepting =
-            ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
-        queue.accepting = ippGetBoolean(accepting, 0) != 0;
+            lib().ippFindAttribute(ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        queue.accepting = lib().ippGetBoolean(accepting, 0) != 0;
     return queue;
 }
 
@@ -102,8 +114,10 @@ CupsSpooler::CupsSpooler(PrinterDataStore store) : m_store(std::move(store)) {}
 
 QString CupsSpooler::serverName()
 {
-    return QString::fromUtf8(cupsServer()) +
-           (cupsServer()[0] == '/' ? QString() : u':' + QString::number(ippPort()));
+    if (!LoadCupsLibrary())
+        return qEnvironmentVariable("CUPS_SERVER", QStringLiteral("localhost"));
+    return QString::fromUtf8(lib().cupsServer()) +
+           (lib().cupsServer()[0] == '/' ? QString() : u':' + QString::number(lib().ippPort()));
 }
 
 std::optional<CupsQueue> CupsSpooler::queue(const QString& printer, QString* error) const
@@ -116,13 +130,13 @@ std::optional<CupsQueue> CupsSpooler::queue(const QString& printer, QString* err
     const Http http = connectToServer(error);
     if (!http)
         return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+    ipp_t* request = lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                  printerUri(printer).constData());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
-    const Ipp response(cupsDoRequest(http.get(), request, "/"));
-    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) {
+    const Ipp response(lib().cupsDoRequest(http.get(), request, "/"));
+    if (!response || lib().ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) {
         if (error)
             *error = QStringLiteral("the print server has no queue \"%1\"").arg(printer);
         return std::nullopt;
@@ -138,11 +152,11 @@ std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
     const Http http = connectToServer(error);
     if (!http)
         return std::nullopt;
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ipp_t* request = lib().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     const char* names[] = {"printer-name"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
+    lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
                   names);
-    const Ipp response(cupsDoRequest(http.get(), request, "/"));
+    const Ipp response(lib().cupsDoRequest(http.get(), request, "/"));
     QStringList found;
     if (!response) {
         if (error)
@@ -150,9 +164,9 @@ std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
         return std::nullopt;
     }
     // No printers at all is an error status too ("not found"): an empty list.
-    for (ipp_attribute_t* a = ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME); a;
-         a = ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
-        found.append(QString::fromUtf8(ippGetString(a, 0, nullptr)));
+    for (ipp_attribute_t* a = lib().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME); a;
+         a = lib().ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
+        found.append(QString::fromUtf8(lib().ippGetString(a, 0, nullptr)));
     return found;
 }
 
@@ -198,7 +212,7 @@ std::optional<QList<uint32_t>> CupsSpooler::jobStatuses(const QString& printer, 
         return std::nullopt;
     cups_job_t* jobs = nullptr;
     const int total =
-        cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+        lib().cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
     if (total < 0)
         return std::nullopt;
     std::sort(jobs, jobs + total,
@@ -217,7 +231,7 @@ std::optional<QList<uint32_t>> CupsSpooler::jobStatuses(const QString& printer, 
             statuses.append(0);
         }
     }
-    cupsFreeJobs(total, jobs);
+    lib().cupsFreeJobs(total, jobs);
     return statuses;
 }
 
@@ -261,16 +275,16 @@ std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QStri
         return std::nullopt;
     const QByteArray name = q->name.toUtf8();
     const QByteArray title = documentName.toUtf8();
-    const int job = cupsCreateJob(http.get(), name.constData(), title.constData(), 0, nullptr);
+    const int job = lib().cupsCreateJob(http.get(), name.constData(), title.constData(), 0, nullptr);
     if (job <= 0)
         return std::nullopt;
-    if (cupsStartDocument(http.get(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
+    if (lib().cupsStartDocument(http.get(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
                           1) != HTTP_STATUS_CONTINUE)
         return std::nullopt;
     const bool written =
-        data.isEmpty() || cupsWriteRequestData(http.get(), data.constData(), size_t(data.size())) ==
+        data.isEmpty() || lib().cupsWriteRequestData(http.get(), data.constData(), size_t(data.size())) ==
                               HTTP_STATUS_CONTINUE;
-    const bool finished = cupsFinishDocument(http.get(), name.constData()) == IPP_STATUS_OK;
+    const bool finished = lib().cupsFinishDocument(http.get(), name.constData()) == IPP_STATUS_OK;
     return written && finished ? int64_t(data.size()) : 0;
 }
 

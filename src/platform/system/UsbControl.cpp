@@ -1,6 +1,7 @@
 #include "UsbControl.h"
 
-#include <libusb-1.0/libusb.h>
+#include "SystemLibraries.h"
+
 #include <linux/lp.h>
 #include <sys/ioctl.h>
 
@@ -26,20 +27,23 @@ std::optional<QByteArray> KernelUsbControl::vendorStatus(const SysfsUsbPrinter& 
 {
     if (printer.busNumber < 0 || printer.deviceAddress < 0 || maxBytes <= 0)
         return std::nullopt;
+    const UsbLibrary* usb = LoadUsbLibrary();
+    if (!usb)
+        return std::nullopt;
     libusb_context* context = nullptr;
-    if (libusb_init(&context) != 0)
+    if (usb->libusb_init(&context) != 0)
         return std::nullopt;
     std::optional<QByteArray> answer;
     libusb_device** list = nullptr;
-    const ssize_t count = libusb_get_device_list(context, &list);
+    const ssize_t count = usb->libusb_get_device_list(context, &list);
     for (ssize_t i = 0; i < count; ++i) {
-        if (libusb_get_bus_number(list[i]) != printer.busNumber ||
-            libusb_get_device_address(list[i]) != printer.deviceAddress)
+        if (usb->libusb_get_bus_number(list[i]) != printer.busNumber ||
+            usb->libusb_get_device_address(list[i]) != printer.deviceAddress)
             continue;
         libusb_device_handle* handle = nullptr;
-        if (libusb_open(list[i], &handle) == 0) {
+        if (usb->libusb_open(list[i], &handle) == 0) {
             QByteArray buffer(qMin(maxBytes, kMaxVendorBytes), '\0');
-            const int got = libusb_control_transfer(handle,
+            const int got = usb->libusb_control_transfer(handle,
                                                     uint8_t(LIBUSB_ENDPOINT_IN) |
                                                         uint8_t(LIBUSB_REQUEST_TYPE_VENDOR) |
                                                         uint8_t(LIBUSB_RECIPIENT_INTERFACE),
@@ -48,13 +52,13 @@ std::optional<QByteArray> KernelUsbControl::vendorStatus(const SysfsUsbPrinter& 
                                                     uint16_t(buffer.size()), kControlTimeoutMs);
             if (got >= 0)
                 answer = buffer.left(got);
-            libusb_close(handle);
+            usb->libusb_close(handle);
         }
         break;
     }
     if (list)
-        libusb_free_device_list(list, 1);
-    libusb_exit(context);
+        usb->libusb_free_device_list(list, 1);
+    usb->libusb_exit(context);
     return answer;
 }
 
