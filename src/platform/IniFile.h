@@ -82,6 +82,9 @@ public:
     // Section names as first written, in file order.
     QStringList sectionNames() const;
     qsizetype sectionCount() const { return static_cast<qsizetype>(m_sections.size()); }
+    // The section at a position of the file order (0 to sectionCount() - 1) and its name.
+    IniSection sectionAt(qsizetype index) const { return IniSection(this, uint32_t(index)); }
+    QStringView sectionName(qsizetype index) const { return viewOf(m_sections[size_t(index)].name); }
 
 private:
     friend class IniSection;

@@ -80,6 +80,8 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool fo
         return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
     }
     QByteArray bytes;
+    // Room for the whole file at once; a file that grows while it is read grows the array.
+    bytes.reserve(qsizetype(st.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);

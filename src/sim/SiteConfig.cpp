@@ -201,6 +201,7 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     if (menu.compare(u"none", Qt::CaseInsensitive) == 0) {
         c.hasMenu = false;
         c.menuText.clear();
+        c.menuScheme.clear();
     } else if (menu.compare(u"scheme", Qt::CaseInsensitive) != 0) {
         const auto bytes = schemeBytes(menu, baseFolder);
         if (!bytes) {
@@ -208,6 +209,7 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
             return false;
         }
         c.menuText = *bytes;
+        c.menuScheme.clear();
         c.hasMenu = true;
     }
     device.deviceFile = s.readString(u"DeviceFile", {});

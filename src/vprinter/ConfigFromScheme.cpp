@@ -80,10 +80,10 @@ PrinterConfig configFromScheme(const QByteArray& schemeBytes)
     const QString maker = words.size() > 1 ? words.first() : QString();
     config.deviceId = QStringLiteral("MFG:%1;MDL:%2;DES:%3;").arg(maker, config.modelName, config.name);
 
-    for (const QString& name : file.sectionNames()) {
-        if (isSchemeSection(name))
+    for (qsizetype i = 0; i < file.sectionCount(); ++i) {
+        if (isSchemeSection(file.sectionName(i)))
             continue;
-        const IniSection section = file.section(name);
+        const IniSection section = file.sectionAt(i);
         const auto code = firstHexByte(section.readString(u"GetInstruction", {}));
         const int32_t width = section.readInteger(u"ParameterCount", 1);
         if (!code || width < 1 || width > 3 || config.settings.contains(*code))
@@ -91,9 +91,21 @@ PrinterConfig configFromScheme(const QByteArray& schemeBytes)
         config.settings.insert(*code, {uint8_t(width), section.readInteger(u"Default", 0)});
     }
 
-    config.menuText = itemListText(decodeText(schemeBytes));
-    config.hasMenu = !config.menuText.isEmpty();
+    // The menu holds the item-list sections, taken out when it is first read.
+    config.menuScheme = schemeBytes;
+    config.hasMenu = false;
+    for (qsizetype i = 0; i < file.sectionCount() && !config.hasMenu; ++i)
+        config.hasMenu = !isSchemeSection(file.sectionName(i));
     return config;
+}
+
+QByteArray menuTextOf(const PrinterConfig& config)
+{
+    if (!config.hasMenu)
+        return {};
+    if (!config.menuText.isEmpty() || config.menuScheme.isEmpty())
+        return config.menuText;
+    return itemListText(decodeText(config.menuScheme));
 }
 
 } // namespace ps::vprinter

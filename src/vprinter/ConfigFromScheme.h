@@ -15,4 +15,8 @@ namespace ps::vprinter {
 //   and a device id built from them.
 PrinterConfig configFromScheme(const QByteArray& schemeBytes);
 
+// The menu the printer holds: its menuText, or the item lists of its menuScheme; empty when it
+// holds none.
+QByteArray menuTextOf(const PrinterConfig& config);
+
 } // namespace ps::vprinter

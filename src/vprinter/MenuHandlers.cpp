@@ -1,5 +1,6 @@
 // The menu download: model query (04 0F) and menu read (06 03).
 
+#include "ConfigFromScheme.h"
 #include "Firmware.h"
 
 #include <zlib.h>
@@ -58,10 +59,12 @@ void modelQuery(Firmware& fw, const Command& cmd)
 
 void menuRead(Firmware& fw)
 {
-    const bool holdsMenu = fw.config.hasMenu && !fw.config.menuText.isEmpty();
-    if (holdsMenu && fw.menuPayload.isEmpty())
-        fw.menuPayload = buildMenuPayload(fw.config.menuText);
-    const QByteArray payload = holdsMenu ? fw.menuPayload : QByteArray();
+    if (fw.config.hasMenu && fw.menuPayload.isEmpty()) {
+        const QByteArray text = menuTextOf(fw.config);
+        if (!text.isEmpty())
+            fw.menuPayload = buildMenuPayload(text);
+    }
+    const QByteArray payload = fw.config.hasMenu ? fw.menuPayload : QByteArray();
     // 06 03, T = the length of the payload, two unused bytes.
     QByteArray header("\x1B\x1D\x1E\x06\x03", 5);
     appendLe32(header, uint32_t(payload.size()));

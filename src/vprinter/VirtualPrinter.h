@@ -63,6 +63,10 @@ struct PrinterConfig {
     // hasMenu false: the printer holds none and answers the menu read with length 0.
     QByteArray menuText;
     bool hasMenu = true;
+    // A scheme whose item-list sections are the menu when menuText is empty: they are taken
+    // out when the menu is first read, so a printer nobody asks for its menu does not pay for
+    // it (see menuTextOf).
+    QByteArray menuScheme;
 
     // Ink-jet values at power-on; nothing: inkjetDefaults(modelCode).
     std::optional<InkjetState> inkjet;

@@ -339,7 +339,7 @@ TEST_F(RunModesTest, AnEmptyPlatformSettingMeansTheDefault)
 TEST_F(RunModesTest, Mode102DownloadsTheMenuAgain)
 {
     const QByteArray held =
-        vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
+        vprinter::menuTextOf(vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))));
     // Start-up fetches the missing menu; mode 102 does not fetch it twice.
     RunResult r = run({u"Menu"_qs, u"102"_qs});
     ASSERT_EQ(r.exitCode, 0) << r.dialogs.toStdString();
@@ -506,7 +506,7 @@ TEST_F(RunModesTest, ConcurrentValueRunsAllSucceed)
 TEST_F(RunModesTest, Mode102ReplacesACachedMenuThatDoesNotLoad)
 {
     const QByteArray held =
-        vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))).menuText;
+        vprinter::menuTextOf(vprinter::configFromScheme(read(dir.filePath(u"printer.ini"_qs))));
     ASSERT_EQ(run({u"Menu"_qs, u"102"_qs}).exitCode, 0);
     QFile menu(work(u"Menu.DAT"_qs));
     ASSERT_TRUE(menu.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -1,4 +1,5 @@
 #include "ScriptedVendorUsb.h"
+#include "vprinter/ConfigFromScheme.h"
 #include "SimFixture.h"
 #include "comm/CommandFrames.h"
 #include "comm/ThreadRWPrinter.h"
@@ -203,7 +204,7 @@ TEST_F(MenuOnDemoSiteTest, DownloadsTheMenuThePrinterHolds)
 {
     usePrinter(u"Demo Menu Printer"_qs, u"VD-240M_Settings.Dat"_qs);
     ASSERT_TRUE(SchemeOptions->GetPrinterMenuResources()) << SchemeOptions->MenuDownloadError().toStdString();
-    EXPECT_EQ(readFile(MenuFilePath()), device(u"vd240m"_qs).config().menuText);
+    EXPECT_EQ(readFile(MenuFilePath()), vprinter::menuTextOf(device(u"vd240m"_qs).config()));
     TSchemeOptions2 menu;
     ASSERT_TRUE(menu.LoadPrinterMenu(MenuFilePath()));
     EXPECT_EQ(menu.GetItemLength(100), 7);
@@ -236,7 +237,7 @@ TEST(MenuOnASite, AMenuInSlowPiecesIsReadWhole)
         {
         }
         void TestBody() override {}
-        QByteArray menuText() { return device(u"d"_qs).config().menuText; }
+        QByteArray menuText() { return vprinter::menuTextOf(device(u"d"_qs).config()); }
     } site;
     CurrentPrinter = u"P"_qs;
     SchemeOptions = std::make_unique<TSchemeOptions2>();

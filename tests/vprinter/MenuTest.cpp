@@ -79,8 +79,8 @@ TEST(ModelQueryTest, AnswersTheCrcOfTheChallengeAndTheModelName)
 TEST(MenuReadTest, PayloadInflatesToTheMenuText)
 {
     VirtualPrinter printer(vd240());
-    ASSERT_FALSE(printer.config().menuText.isEmpty());
-    EXPECT_EQ(downloadMenu(printer), printer.config().menuText);
+    ASSERT_FALSE(vprinter::menuTextOf(printer.config()).isEmpty());
+    EXPECT_EQ(downloadMenu(printer), vprinter::menuTextOf(printer.config()));
 }
 
 TEST(MenuReadTest, NoMenuAnswersLengthZero)
@@ -134,7 +134,7 @@ TEST(ConfigFromSchemeTest, SettingsFromTheItemsAndMenuFromTheItemLists)
         EXPECT_EQ(config.settings[e.code].value, e.value) << int(e.code);
     }
 
-    const IniFile menu = IniFile::fromBytes(config.menuText);
+    const IniFile menu = IniFile::fromBytes(vprinter::menuTextOf(config));
     EXPECT_FALSE(menu.hasSection(u"GlobalSettings"));
     EXPECT_FALSE(menu.hasSection(u"BaseItemME"));
     EXPECT_FALSE(menu.hasSection(u"AdjustSetting"));
