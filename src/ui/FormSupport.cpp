@@ -8,6 +8,7 @@
 #include "scheme/ProcessValues.h"
 
 #include <QAbstractButton>
+#include <algorithm>
 
 namespace ps {
 
@@ -39,10 +40,14 @@ void SettlingPause()
         return;
     Clock& clock = Platform::clock();
     UiServices& ui = Platform::ui();
+    // Each round ends 10 ms after the one before it, counted from the start: the time the
+    // messages take and each sleep's lateness do not add up over the rounds.
+    const int64_t start = clock.monotonicMs();
     for (int round = 0; round < 51; ++round) {
         clock.sleepMs(0);
         ui.processMessages();
-        clock.sleepMs(10);
+        const int64_t left = start + 10 * (round + 1) - clock.monotonicMs();
+        clock.sleepMs(std::clamp<int64_t>(left, 0, 10));
     }
 }
 
