@@ -14,6 +14,9 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -45,6 +48,13 @@ int main(int argc, char** argv)
 {
     if (ps::RunShowsWindows(argc, argv) && ps::DisplayAvailable())
         return RunWindowsProgram(argv);
+#ifdef __GLIBC__
+    // A run without windows is short: memory it frees stays with it for the next allocation
+    // rather than going back to the system, so a large scheme read several times (by the run
+    // and by a simulated printer) does not fault in fresh pages each time.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+#endif
     QCoreApplication application(argc, argv);
     return ps::RunProgram(nullptr);
 }
