@@ -404,9 +404,11 @@ def run(work):
         (f"mode 102, {payload}-byte menu, minus {menu_pause} ms pauses",
          f"{menu102.median - menu_pause:.1f} ms (best {menu102.best - menu_pause:.1f}); "
          f"CPU {menu102.cpu:.1f} ms; {menu102.peak_mb:.1f} MB",
-         "≤ 20 ms", f"{(menu102.median - menu_pause) / core.median:.2f} × Core"),
+         "≤ 20 ms", f"{(menu102.median - menu_pause) / core.median:.2f} × Core; "
+         f"{menu102.median - menu_pause - core.median:.1f} ms beyond a bare Qt Core start"),
         (f"mode 102, {payload}-byte menu, no pauses", ms(quiet102), "≤ 20 ms",
-         f"{quiet102.median / core.median:.2f} × Core (CPU {quiet102.cpu / core.cpu:.2f})"),
+         f"{quiet102.median / core.median:.2f} × Core (CPU {quiet102.cpu / core.cpu:.2f}); "
+         f"{quiet102.median - core.median:.1f} ms beyond a bare Qt Core start"),
         (f"main view up, minus {SETTLING_PAUSE_MS} ms settling",
          f"{view.median - SETTLING_PAUSE_MS:.1f} ms (best {view.best - SETTLING_PAUSE_MS:.1f}); "
          f"CPU {view.cpu:.1f} ms; {view.peak_mb:.1f} MB", "≤ 1.3 × Widgets",
