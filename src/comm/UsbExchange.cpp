@@ -4,7 +4,6 @@
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 
-
 namespace ps {
 
 QString UsbOpenFailure(int32_t usbPrinter)

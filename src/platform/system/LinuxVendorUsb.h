@@ -39,7 +39,6 @@ private:
     std::vector<SysfsUsbPrinter> m_printers;
     QSet<Handle> m_open;
     QHash<int32_t, QString> m_openFailures; // by printer number, until it opens
-
 };
 
 } // namespace ps
