@@ -387,6 +387,9 @@ def run(work):
                        [PROGRAM, "QuietMenu", "102"], site_env["QuietMenu"])
     view = measure(f"main view up, offscreen ({SETTLING_PAUSE_MS} ms settling pause)",
                    [PROGRAM, "Fast"], view_env, runs=max(5, RUNS // 3))
+    view_direct = measure(f"main view up, started as the desktop entry does "
+                          f"({SETTLING_PAUSE_MS} ms settling pause)",
+                          [PROGRAM + "-windows", "Fast"], view_env, runs=max(5, RUNS // 3))
 
     def ms(m):
         return f"{m.median:.1f} ms (best {m.best:.1f}); CPU {m.cpu:.1f} ms; {m.peak_mb:.1f} MB"
@@ -415,6 +418,13 @@ def run(work):
          f"{(view.median - SETTLING_PAUSE_MS) / widgets.median:.2f} × Widgets "
          f"(best {(view.best - SETTLING_PAUSE_MS) / widgets.best:.2f}; "
          f"CPU {view.cpu / widgets.cpu:.2f})"),
+        (f"main view up from the desktop entry (printer-settings-windows), minus "
+         f"{SETTLING_PAUSE_MS} ms settling",
+         f"{view_direct.median - SETTLING_PAUSE_MS:.1f} ms "
+         f"(best {view_direct.best - SETTLING_PAUSE_MS:.1f}); CPU {view_direct.cpu:.1f} ms; "
+         f"{view_direct.peak_mb:.1f} MB", "≤ 1.3 × Widgets",
+         f"{(view_direct.median - SETTLING_PAUSE_MS) / widgets.median:.2f} × Widgets "
+         f"(CPU {view_direct.cpu / widgets.cpu:.2f})"),
     ]
     if ARGS.benchmarks:
         rows = benchmark_rows(ARGS.benchmarks) + rows

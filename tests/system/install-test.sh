@@ -21,8 +21,9 @@ for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows
   "$prefix/share/man/man1/printer-settings.1"; do
   [ -s "$root$file" ] || fail "not installed: $file"
 done
-grep -qx "Exec=printer-settings" "$root$prefix/share/applications/printer-settings.desktop" ||
-  fail "the desktop entry does not start the program"
+# The menu entry always opens windows: it starts the windows program itself.
+grep -qx "Exec=printer-settings-windows" "$root$prefix/share/applications/printer-settings.desktop" ||
+  fail "the desktop entry does not start the windows program"
 grep -q '^\.SH EXIT STATUS' "$root$prefix/share/man/man1/printer-settings.1" ||
   fail "the manual page lacks the exit status"
 
