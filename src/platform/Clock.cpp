@@ -3,7 +3,6 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
-#include <QTimeZone>
 
 namespace ps {
 
@@ -14,7 +13,9 @@ QDateTime SystemClock::utcNow() const
 
 int32_t SystemClock::timeZoneBiasMinutes() const
 {
-    return -QTimeZone::systemTimeZone().offsetFromUtc(QDateTime::currentDateTimeUtc()) / 60;
+    // The C library's local time: it reads the zone once, where building a QTimeZone of the
+    // system's zone parses the whole zone database entry on every first use.
+    return -QDateTime::currentDateTime().offsetFromUtc() / 60;
 }
 
 int64_t SystemClock::monotonicMs() const

@@ -1,22 +1,54 @@
 #include "Resources.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QHash>
+#include <QResource>
 
 namespace ps::Resources {
 
 namespace {
 
-// Resource names are the file names under ":/res", each unique without regard to case.
+// The bytes of a resource: those stored as they are without a copy (the program's data stays
+// in place for the whole run), packed ones unpacked.
+std::optional<QByteArray> bytesOf(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid())
+        return std::nullopt;
+    if (resource.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       qsizetype(resource.size()));
+    return resource.uncompressedData();
+}
+
+// A folder of resources, listed straight from the resource tree (a QDir would set up file
+// engines for it, which costs more than the rest of the look-up together).
+class ResourceFolder : public QResource {
+public:
+    using QResource::QResource;
+    QStringList files() const { return isDir() ? children() : QStringList(); }
+};
+
+// Resource names are the file names of the resources, each unique without regard to case.
+// Every bundle of them carries its index as a file in ":/res/index", one line
+// "<name in lower case> <path>" a resource.
 const QHash<QString, QString>& index()
 {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> result;
-        QDirIterator it(QStringLiteral(":/res"), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            result.insert(it.fileName().toLower(), it.filePath());
+        for (const QString& bundle : ResourceFolder(QStringLiteral(":/res/index")).files()) {
+            const QByteArray text =
+                bytesOf(QStringLiteral(":/res/index/") + bundle).value_or(QByteArray());
+            for (qsizetype start = 0; start < text.size();) {
+                qsizetype end = text.indexOf('\n', start);
+                if (end < 0)
+                    end = text.size();
+                const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
+                const qsizetype blank = line.indexOf(' ');
+                if (blank > 0)
+                    result.insert(QString::fromUtf8(line.first(blank)),
+                                  QString::fromUtf8(line.sliced(blank + 1)));
+                start = end + 1;
+            }
         }
         return result;
     }();
@@ -30,10 +62,7 @@ std::optional<QByteArray> find(const QString& name)
     const auto it = index().constFind(name.toLower());
     if (it == index().cend())
         return std::nullopt;
-    QFile file(*it);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return bytesOf(*it);
 }
 
 bool exists(const QString& name)

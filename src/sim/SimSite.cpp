@@ -104,7 +104,10 @@ vprinter::VirtualPrinter* SimSite::built(qsizetype index)
     if (printer)
         return printer.get();
     const SiteDevice& device = m_config.devices[index];
-    printer = std::make_unique<vprinter::VirtualPrinter>(device.config);
+    vprinter::PrinterConfig config = device.config;
+    if (!m_config.stateFile.isEmpty() && config.hasMenu)
+        config.packedMenuFile = packedMenuFile(m_config.stateFile, device.id);
+    printer = std::make_unique<vprinter::VirtualPrinter>(config);
     const QString transcripts = qEnvironmentVariable("PRINTER_SETTINGS_TRANSCRIPTS");
     if (!device.transcript.isEmpty())
         printer->setTranscriptFile(device.transcript);

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace ps::sim {
 
@@ -32,6 +33,15 @@ QString siteStateFile(const QString& sitePath)
     const QByteArray hash = QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex();
     return siteStateFolder() + QStringLiteral("site-") + QString::fromLatin1(hash.left(16)) +
            QStringLiteral(".ini");
+}
+
+QString packedMenuFile(const QString& stateFile, const QString& deviceId)
+{
+    QString base = stateFile;
+    if (base.endsWith(QStringLiteral(".ini")))
+        base.chop(4);
+    return base + u'.' + QString::fromLatin1(QUrl::toPercentEncoding(deviceId)) +
+           QStringLiteral(".menu");
 }
 
 QByteArray siteStateText(const SiteState& state)

@@ -18,6 +18,11 @@ QString siteStateFolder();
 // "site-<hash of the site file's absolute path>.ini"; in siteStateFolder().
 QString siteStateFile(const QString& sitePath);
 
+// Where a virtual printer of a site keeps its packed menu between runs, as a printer keeps it
+// in its memory: beside the state file, "<state file's name>.<device id>.menu", the id
+// percent-encoded.
+QString packedMenuFile(const QString& stateFile, const QString& deviceId);
+
 // The memories by device id, with the site they belong to.
 struct SiteState {
     QString site; // the site file's absolute path, or "demo"

@@ -3,6 +3,9 @@
 #include "ConfigFromScheme.h"
 #include "Firmware.h"
 
+#include "platform/OwnFiles.h"
+
+#include <QFileInfo>
 #include <zlib.h>
 
 namespace ps::vprinter {
@@ -37,6 +40,50 @@ namespace detail {
 
 namespace {
 
+// A kept packed menu: this head, the length and CRC-32 of the bytes the menu comes from (its
+// text, or the scheme it is taken out of), the length and CRC-32 of the payload, all 32-bit
+// little-endian numbers, then the payload.
+constexpr QByteArrayView kKeptMenuHead = "PACKED MENU 1\n";
+
+QByteArray lengthAndCrc(QByteArrayView bytes)
+{
+    QByteArray out;
+    appendLe32(out, uint32_t(bytes.size()));
+    appendLe32(out, uint32_t(crc32(crc32(0L, Z_NULL, 0),
+                                   reinterpret_cast<const Bytef*>(bytes.data()),
+                                   uInt(bytes.size()))));
+    return out;
+}
+
+// The payload of the printer's menu, packed at most once while the menu stays the same.
+QByteArray menuPayloadOf(const PrinterConfig& config)
+{
+    if (config.packedMenuFile.isEmpty()) {
+        const QByteArray text = menuTextOf(config);
+        return text.isEmpty() ? QByteArray() : buildMenuPayload(text);
+    }
+    const QByteArray& source = config.menuText.isEmpty() ? config.menuScheme : config.menuText;
+    const QByteArray key = kKeptMenuHead.toByteArray() + lengthAndCrc(source);
+    // The text is never more than twice its source, and packing never makes it much larger.
+    const qsizetype payloadAt = key.size() + 8;
+    const qint64 limit = payloadAt + 16 + qint64(compressBound(uLong(2 * source.size() + 1)));
+    const auto kept = ReadRegularFile(config.packedMenuFile, limit, false);
+    if (kept && kept->size() > payloadAt && kept->startsWith(key)) {
+        const QByteArrayView payload = QByteArrayView(*kept).sliced(payloadAt);
+        if (kept->sliced(key.size(), 8) == lengthAndCrc(payload))
+            return payload.toByteArray();
+    }
+    const QByteArray text = menuTextOf(config);
+    if (text.isEmpty())
+        return {};
+    const QByteArray payload = buildMenuPayload(text);
+    // A file that cannot be written only costs the packing again in the next run; a folder
+    // that is not the user's own keeps nothing.
+    if (!payload.isEmpty() && OwnFolder(QFileInfo(config.packedMenuFile).absolutePath()))
+        (void)WriteFileAtomically(config.packedMenuFile, key + lengthAndCrc(payload) + payload);
+    return payload;
+}
+
 void modelQuery(Firmware& fw, const Command& cmd)
 {
     // The length byte, then the challenge; the CRC covers the challenge bytes received.
@@ -59,11 +106,8 @@ void modelQuery(Firmware& fw, const Command& cmd)
 
 void menuRead(Firmware& fw)
 {
-    if (fw.config.hasMenu && fw.menuPayload.isEmpty()) {
-        const QByteArray text = menuTextOf(fw.config);
-        if (!text.isEmpty())
-            fw.menuPayload = buildMenuPayload(text);
-    }
+    if (fw.config.hasMenu && fw.menuPayload.isEmpty())
+        fw.menuPayload = menuPayloadOf(fw.config);
     const QByteArray payload = fw.config.hasMenu ? fw.menuPayload : QByteArray();
     // 06 03, T = the length of the payload, two unused bytes.
     QByteArray header("\x1B\x1D\x1E\x06\x03", 5);

@@ -67,6 +67,10 @@ struct PrinterConfig {
     // out when the menu is first read, so a printer nobody asks for its menu does not pay for
     // it (see menuTextOf).
     QByteArray menuScheme;
+    // Where the printer keeps its packed menu between runs, as a printer keeps it in its
+    // memory: packed when first read and kept while the menu stays the same. Empty: packed
+    // when first read in every run.
+    QString packedMenuFile;
 
     // Ink-jet values at power-on; nothing: inkjetDefaults(modelCode).
     std::optional<InkjetState> inkjet;

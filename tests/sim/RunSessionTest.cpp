@@ -258,6 +258,17 @@ TEST_F(SiteRunTest, TheStateIsWrittenOnceWhenTheRunEnds)
     EXPECT_EQ(again.device(u"vj310"_qs)->inkjet().counters, ink.counters);
 }
 
+TEST_F(SiteRunTest, APrinterKeepsItsPackedMenuBesideTheState)
+{
+    {
+        sim::SimSite site(config());
+        ASSERT_GT(site.write(site.device(u"vd240m"_qs), frame("0603")), 0);
+    }
+    QFile kept(dir.filePath(u"state/demo.vd240m.menu"_qs));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().startsWith("PACKED MENU 1\n"));
+}
+
 TEST_F(SiteRunTest, ARunThatChangesNothingWritesNothing)
 {
     {

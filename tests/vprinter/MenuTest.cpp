@@ -4,7 +4,10 @@
 #include "platform/IniFile.h"
 #include "platform/Resources.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -92,6 +95,74 @@ TEST(MenuReadTest, NoMenuAnswersLengthZero)
     ASSERT_GE(reply.size(), 9);
     EXPECT_TRUE(reply.startsWith(hex("1B 1D 1E 06 03")));
     EXPECT_EQ(le32(reply, 5), 0u);
+}
+
+// The length and CRC-32 of some bytes, as a kept packed menu gives them.
+QByteArray lengthAndCrc(const QByteArray& bytes)
+{
+    QByteArray out(8, '\0');
+    qToLittleEndian(uint32_t(bytes.size()), out.data());
+    qToLittleEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()),
+                                   uInt(bytes.size()))),
+                    out.data() + 4);
+    return out;
+}
+
+// A printer keeps its menu packed between runs, in the file its site gives it: a printer of the
+// same menu serves what is kept there; one whose menu changed, or that finds the file damaged,
+// packs its own again.
+TEST(MenuReadTest, APackedMenuIsKeptWhileTheMenuStaysTheSame)
+{
+    QTemporaryDir dir;
+    PrinterConfig config = vd240();
+    config.packedMenuFile = dir.filePath(QStringLiteral("d.menu"));
+    const QByteArray text = vprinter::menuTextOf(config);
+    {
+        VirtualPrinter first(config);
+        EXPECT_EQ(downloadMenu(first), text);
+    }
+    QFile file(config.packedMenuFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    file.close();
+    const qsizetype head = kept.indexOf(hex("4A 5A 01 00"));
+    ASSERT_GT(head, 0);
+    EXPECT_EQ(kept.sliced(head), buildMenuPayload(text));
+
+    const auto keep = [&](const QByteArray& bytes) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+    };
+    // What is kept is served as it is: nothing is packed again.
+    const QByteArray other = buildMenuPayload("[Kept]\r\n");
+    keep(kept.first(head - 8) + lengthAndCrc(other) + other);
+    {
+        VirtualPrinter same(config);
+        EXPECT_EQ(downloadMenu(same), QByteArray("[Kept]\r\n"));
+    }
+    struct Case {
+        const char* what;
+        QByteArray keptBytes;
+        QByteArray menuText;
+    } cases[] = {
+        {"another menu", kept, "[BaseSection]\r\nItemCount=0\r\n"},
+        {"a head alone", kept.first(head), {}},
+        {"another head", "PACKED MENU 0\n" + kept.sliced(14), {}},
+        {"a file cut short", kept.first(kept.size() / 2), {}},
+    };
+    for (const Case& c : cases) {
+        keep(c.keptBytes);
+        PrinterConfig changed = config;
+        if (!c.menuText.isEmpty())
+            changed.menuText = c.menuText;
+        VirtualPrinter printer(changed);
+        const QByteArray own = vprinter::menuTextOf(changed);
+        EXPECT_EQ(downloadMenu(printer), own) << c.what;
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().endsWith(buildMenuPayload(own))) << c.what << ": kept anew";
+        file.close();
+    }
 }
 
 // A menu whose reply would not fit the program's 32767-byte buffer comes as the header
