@@ -8,16 +8,24 @@
 #include "scheme/ProcessValues.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QImageReader>
 #include <algorithm>
 
 namespace ps {
 
 QPixmap LoadPicture(const QString& name)
 {
-    QPixmap picture;
-    if (const auto bytes = Resources::find(name))
-        picture.loadFromData(*bytes);
-    return picture;
+    const auto bytes = Resources::find(name);
+    if (!bytes)
+        return {};
+    // The built-in pictures are all PNG, which Qt reads itself: without guessing the format,
+    // no image format plugin is loaded to be asked whether it reads PNG too.
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 QPixmap ItemPicture(const QString& icon)
