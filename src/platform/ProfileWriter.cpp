@@ -119,9 +119,13 @@ bool WriteProfileStrings(const QString& path, const QString& section,
 
     for (const auto& [key, value] : keyValues)
         setEntry(lines, section, key, value);
-    return ReplaceFileContents(path, encodeText(lines.join(QStringLiteral("\r\n")) +
-                                                    QStringLiteral("\r\n"),
-                                                utf16));
+    const QByteArray updated =
+        encodeText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), utf16);
+    // A file that already says it all is left as it is: replacing it costs a rename, which
+    // the file system may make wait for the new file's data to reach the disk.
+    if (updated == bytes)
+        return true;
+    return ReplaceFileContents(path, updated);
 }
 
 } // namespace ps

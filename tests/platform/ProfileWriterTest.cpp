@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace ps {
 namespace {
@@ -54,6 +55,24 @@ TEST(WriteProfileString, KeepsUtf16Files)
     const auto ini = IniFile::fromFile(path);
     EXPECT_EQ(ini->value(u"PrinterInfo", u"PrinterName"), u"打印机"_qs);
     EXPECT_EQ(ini->value(u"ReadPrinter", u"Last"), u"-1"_qs);
+}
+
+// A file that already holds the value stays the very file it was; one that does not is
+// replaced whole.
+TEST(WriteProfileString, LeavesAFileThatAlreadySaysItAlone)
+{
+    QTemporaryDir dir;
+    const QString path = test::writeFile(dir, u"s.ini"_qs, "[ReadPrinter]\r\nCount=5\r\n");
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto before = inode();
+    ASSERT_TRUE(WriteProfileString(path, u"ReadPrinter"_qs, u"Count"_qs, u"5"_qs));
+    EXPECT_EQ(inode(), before);
+    ASSERT_TRUE(WriteProfileString(path, u"ReadPrinter"_qs, u"Count"_qs, u"6"_qs));
+    EXPECT_NE(inode(), before);
+    EXPECT_EQ(contents(path), QByteArray("[ReadPrinter]\r\nCount=6\r\n"));
 }
 
 TEST(WriteProfileString, FailsWhereNoFileCanBe)
