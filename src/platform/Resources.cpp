@@ -11,7 +11,8 @@ namespace {
 // in place for the whole run), packed ones unpacked.
 std::optional<QByteArray> bytesOf(const QString& path)
 {
-    const QResource resource(path);
+    // The resources have no language variants: the C locale spares setting up the system's.
+    const QResource resource(path, QLocale::c());
     if (!resource.isValid())
         return std::nullopt;
     if (resource.compressionAlgorithm() == QResource::NoCompression)
@@ -35,7 +36,8 @@ const QHash<QString, QString>& index()
 {
     static const QHash<QString, QString> names = [] {
         QHash<QString, QString> result;
-        for (const QString& bundle : ResourceFolder(QStringLiteral(":/res/index")).files()) {
+        const ResourceFolder folder(QStringLiteral(":/res/index"), QLocale::c());
+        for (const QString& bundle : folder.files()) {
             const QByteArray text =
                 bytesOf(QStringLiteral(":/res/index/") + bundle).value_or(QByteArray());
             for (qsizetype start = 0; start < text.size();) {
