@@ -2,13 +2,14 @@
 # Adds a bundle of built-in resources to TARGET, with its index: the file ":/res/index/BUNDLE",
 # one line "<file name in lower case> <resource path>" a resource, by which the program finds a
 # resource by name without listing the whole tree. File names must differ without regard to
-# case. PLAIN stores the files as they are, so that reading one takes no unpacking and no copy.
+# case, within the bundle and from those of the target's other bundles. PLAIN stores the files as they are, so that reading one takes no unpacking and no copy.
 function(ps_add_resources target bundle)
   cmake_parse_arguments(PARSE_ARGV 2 arg "PLAIN" "PREFIX;BASE" "FILES")
   get_filename_component(base "${arg_BASE}" ABSOLUTE)
   string(REGEX REPLACE "/$" "" prefix "${arg_PREFIX}")
   set(lines)
-  set(names)
+  # Names must differ across all the bundles of a target too.
+  get_property(names TARGET ${target} PROPERTY PS_RESOURCE_NAMES)
   foreach(file IN LISTS arg_FILES)
     get_filename_component(absolute "${file}" ABSOLUTE)
     get_source_file_property(alias "${file}" QT_RESOURCE_ALIAS)
@@ -20,11 +21,12 @@ function(ps_add_resources target bundle)
     get_filename_component(name "${path}" NAME)
     string(TOLOWER "${name}" lower)
     if(lower IN_LIST names)
-      message(FATAL_ERROR "Two resources of ${bundle} are named ${name} without regard to case")
+      message(FATAL_ERROR "Two resources of ${target} are named ${name} without regard to case")
     endif()
     list(APPEND names "${lower}")
     list(APPEND lines "${lower} :${prefix}/${path}")
   endforeach()
+  set_property(TARGET ${target} PROPERTY PS_RESOURCE_NAMES "${names}")
   list(SORT lines)
   list(JOIN lines "\n" text)
   set(index "${CMAKE_CURRENT_BINARY_DIR}/${bundle}.index")
