@@ -8,8 +8,10 @@
 #include "ui/UiWindowFactory.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -21,6 +23,12 @@ int main(int argc, char** argv)
         return ps::kExitNoWindow;
     }
     QApplication application(argc, argv);
+    // The first text measured makes Qt read the font configuration and list the machine's
+    // fonts: a helper does it while the program reads its messages, site and scheme. Font
+    // look-ups are thread-safe; a window that measures text first waits for it. It ends
+    // before the application.
+    const std::jthread fontWarmUp(
+        [] { QFontMetrics(QGuiApplication::font()).horizontalAdvance(QStringLiteral("0")); });
 
     std::unique_ptr<ps::UiWindowFactory> factory;
     std::unique_ptr<ps::UiServices> headlessUi;
