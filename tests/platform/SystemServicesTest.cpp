@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -102,6 +103,31 @@ TEST(MainViewLock, APlantedLinkIsNotFollowed)
         EXPECT_TRUE(system.mainViewExists());
     }
     EXPECT_FALSE(system.mainViewExists());
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// Runs that look for a main view at the same moment (silent runs started together) do not take
+// each other for one; a main view that starts while one of them looks still gets the lock.
+TEST(MainViewLock, RunsLookingAtTheSameMomentDoNotBlockEachOther)
+{
+    QTemporaryDir dir;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", dir.path().toUtf8());
+    LinuxSystemServices system;
+    const QByteArray path = QFile::encodeName(LinuxSystemServices::mainViewLockPath());
+    const int looking = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(looking, 0);
+    ASSERT_EQ(flock(looking, LOCK_SH | LOCK_NB), 0);
+    EXPECT_FALSE(system.mainViewExists());
+
+    std::thread done([looking] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ::close(looking);
+    });
+    const auto own = system.holdMainViewLock();
+    done.join();
+    EXPECT_TRUE(own);
+    EXPECT_TRUE(system.mainViewExists());
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 

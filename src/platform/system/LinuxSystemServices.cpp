@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -53,6 +57,9 @@ QString LinuxSystemServices::mainViewLockPath()
 
 namespace {
 
+// The longest a main view waits for the runs looking at the lock to let go of it.
+constexpr int kLookingRunWaitMs = 50;
+
 // The lock file, open: -1 when it cannot be opened, or when what is there is not a file of
 // this user (another user may plant one in a shared temporary folder, or a link to anywhere):
 // such a file neither blocks a start nor is locked.
@@ -75,11 +82,13 @@ int openLockFile()
 
 bool LinuxSystemServices::mainViewExists() const
 {
-    // A lock that cannot be taken is held by a main view; no lock file blocks nothing.
+    // A main view holds the lock alone. A run looks by taking it shared for an instant, so
+    // that runs looking at the same moment do not take each other for a main view; no lock
+    // file blocks nothing.
     const int fd = openLockFile();
     if (fd < 0)
         return false;
-    const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0;
     ::close(fd);
     return held;
 }
@@ -87,9 +96,17 @@ bool LinuxSystemServices::mainViewExists() const
 std::shared_ptr<void> LinuxSystemServices::holdMainViewLock()
 {
     const int fd = openLockFile();
-    if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    if (fd < 0)
+        return nullptr;
+    // Runs that are looking hold it shared for an instant: that is waited out, a main view is
+    // not.
+    bool locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    for (int wait = 0; !locked && errno == EWOULDBLOCK && wait < kLookingRunWaitMs; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        locked = flock(fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    if (!locked) {
+        ::close(fd);
         return nullptr;
     }
     return std::shared_ptr<int>(new int(fd), [](int* held) {
