@@ -2,7 +2,8 @@
 # Adds a bundle of built-in resources to TARGET, with its index: the file ":/res/index/BUNDLE",
 # one line "<file name in lower case> <resource path>" a resource, by which the program finds a
 # resource by name without listing the whole tree. File names must differ without regard to
-# case, within the bundle and from those of the target's other bundles. PLAIN stores the files as they are, so that reading one takes no unpacking and no copy.
+# case, within the bundle and from those of the target's other bundles, and be printable ASCII
+# without blanks. PLAIN stores the files as they are, so that reading one takes no unpacking and no copy.
 function(ps_add_resources target bundle)
   cmake_parse_arguments(PARSE_ARGV 2 arg "PLAIN" "PREFIX;BASE" "FILES")
   get_filename_component(base "${arg_BASE}" ABSOLUTE)
@@ -19,6 +20,11 @@ function(ps_add_resources target bundle)
       file(RELATIVE_PATH path "${base}" "${absolute}")
     endif()
     get_filename_component(name "${path}" NAME)
+    # The index holds a name and a path a line, apart by a blank, and the program folds the
+    # case of ASCII letters alone.
+    if(NOT name MATCHES "^[!-~]+$")
+      message(FATAL_ERROR "The resource name \"${name}\" is not printable ASCII without blanks")
+    endif()
     string(TOLOWER "${name}" lower)
     if(lower IN_LIST names)
       message(FATAL_ERROR "Two resources of ${target} are named ${name} without regard to case")

@@ -1,7 +1,8 @@
 #include "Resources.h"
 
-#include <QHash>
 #include <QResource>
+#include <algorithm>
+#include <vector>
 
 namespace ps::Resources {
 
@@ -11,7 +12,7 @@ namespace {
 // in place for the whole run), packed ones unpacked.
 std::optional<QByteArray> bytesOf(const QString& path)
 {
-    // The resources have no language variants: the C locale spares setting up the system's.
+    // The resources have no language variants.
     const QResource resource(path, QLocale::c());
     if (!resource.isValid())
         return std::nullopt;
@@ -30,46 +31,68 @@ public:
 };
 
 // Resource names are the file names of the resources, each unique without regard to case.
-// Every bundle of them carries its index as a file in ":/res/index", one line
-// "<name in lower case> <path>" a resource.
-const QHash<QString, QString>& index()
+// Every bundle of them carries its index as a file in ":/res/index": one line
+// "<name in lower case> <path>" a resource, sorted. A look-up searches the lines where they
+// are stored.
+struct IndexBundle {
+    QByteArray text; // stored as it is, so not a copy
+    std::vector<QByteArrayView> lines;
+};
+
+const std::vector<IndexBundle>& index()
 {
-    static const QHash<QString, QString> names = [] {
-        QHash<QString, QString> result;
+    static const std::vector<IndexBundle> bundles = [] {
+        std::vector<IndexBundle> result;
         const ResourceFolder folder(QStringLiteral(":/res/index"), QLocale::c());
-        for (const QString& bundle : folder.files()) {
-            const QByteArray text =
-                bytesOf(QStringLiteral(":/res/index/") + bundle).value_or(QByteArray());
+        for (const QString& name : folder.files()) {
+            IndexBundle& bundle = result.emplace_back();
+            bundle.text = bytesOf(QStringLiteral(":/res/index/") + name).value_or(QByteArray());
+            const QByteArray& text = bundle.text;
             for (qsizetype start = 0; start < text.size();) {
                 qsizetype end = text.indexOf('\n', start);
                 if (end < 0)
                     end = text.size();
-                const QByteArrayView line = QByteArrayView(text).sliced(start, end - start);
-                const qsizetype blank = line.indexOf(' ');
-                if (blank > 0)
-                    result.insert(QString::fromUtf8(line.first(blank)),
-                                  QString::fromUtf8(line.sliced(blank + 1)));
+                if (end > start)
+                    bundle.lines.emplace_back(text.constData() + start, end - start);
                 start = end + 1;
             }
         }
         return result;
     }();
-    return names;
+    return bundles;
+}
+
+// The path of the resource of that name, or nothing.
+std::optional<QString> pathOf(const QString& name)
+{
+    const QByteArray key = name.toLower().toUtf8();
+    const auto nameOf = [](QByteArrayView line) {
+        const qsizetype blank = line.indexOf(' ');
+        return blank < 0 ? line : line.first(blank);
+    };
+    for (const IndexBundle& bundle : index()) {
+        const auto& lines = bundle.lines;
+        const auto it = std::lower_bound(lines.begin(), lines.end(), key,
+                                         [&](QByteArrayView line, const QByteArray& wanted) {
+                                             return nameOf(line) < wanted;
+                                         });
+        if (it != lines.end() && nameOf(*it) == key)
+            return QString::fromUtf8(it->sliced(key.size() + 1));
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<QByteArray> find(const QString& name)
 {
-    const auto it = index().constFind(name.toLower());
-    if (it == index().cend())
-        return std::nullopt;
-    return bytesOf(*it);
+    const auto path = pathOf(name);
+    return path ? bytesOf(*path) : std::nullopt;
 }
 
 bool exists(const QString& name)
 {
-    return index().contains(name.toLower());
+    return pathOf(name).has_value();
 }
 
 } // namespace ps::Resources
