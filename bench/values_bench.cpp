@@ -5,8 +5,8 @@
 #include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
-#include "sim/SimSite.h"
 #include "scheme/ProcessValues.h"
+#include "sim/SimSite.h"
 
 #include <QDir>
 #include <QTemporaryDir>

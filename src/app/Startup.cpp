@@ -1,8 +1,8 @@
 #include "Startup.h"
 
-#include "messages/MessageTable.h"
 #include "WindowFactory.h"
 #include "comm/SpoolerQueries.h"
+#include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 #include "platform/IntText.h"
 #include "platform/OwnFiles.h"
@@ -11,8 +11,8 @@
 #include "scheme/SchemeCodePage.h"
 
 #include <QFileInfo>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace ps {
 

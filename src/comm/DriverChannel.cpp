@@ -51,8 +51,8 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
     if (reply && replyLength > 0)
         std::memcpy(reply, base + DriverSection::kDataOffset, size_t(replyLength));
 
-    const bool ok = answer.error == kErrorSuccess && !answer.data.isEmpty() &&
-                    uint8_t(answer.data[0]) != 0;
+    const bool ok =
+        answer.error == kErrorSuccess && !answer.data.isEmpty() && uint8_t(answer.data[0]) != 0;
     SetLastError(answer.error);
     return ok;
 }

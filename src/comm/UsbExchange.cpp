@@ -36,7 +36,8 @@ Result<QByteArray> ExchangeOverUsb(UsbExchangeRequest request)
     } while (!thread.wait(50));
 
     if (!worker.Result()) {
-        QString text = QStringLiteral("the USB exchange with printer %1 failed").arg(request.usbPrinter);
+        QString text =
+            QStringLiteral("the USB exchange with printer %1 failed").arg(request.usbPrinter);
         // A port that did not open: the backend may say why (a device file the user may not open).
         if (worker.OpenFailed()) {
             if (const QString why = UsbOpenFailure(request.usbPrinter); !why.isEmpty())

@@ -291,9 +291,8 @@ uint32_t IniFile::nameHash(QStringView name) const
 
 std::optional<uint32_t> IniFile::findSection(QStringView name) const
 {
-    return m_sectionIndex.find(nameHash(name), [&](uint32_t i) {
-        return sameName(viewOf(m_sections[i].name), name);
-    });
+    return m_sectionIndex.find(
+        nameHash(name), [&](uint32_t i) { return sameName(viewOf(m_sections[i].name), name); });
 }
 
 std::optional<uint32_t> IniFile::findEntry(const Section& section, QStringView key) const

@@ -84,7 +84,10 @@ public:
     qsizetype sectionCount() const { return static_cast<qsizetype>(m_sections.size()); }
     // The section at a position of the file order (0 to sectionCount() - 1) and its name.
     IniSection sectionAt(qsizetype index) const { return IniSection(this, uint32_t(index)); }
-    QStringView sectionName(qsizetype index) const { return viewOf(m_sections[size_t(index)].name); }
+    QStringView sectionName(qsizetype index) const
+    {
+        return viewOf(m_sections[size_t(index)].name);
+    }
 
 private:
     friend class IniSection;
@@ -134,7 +137,10 @@ private:
         TextSpan key;
         TextSpan value;
     };
-    QStringView viewOf(TextSpan span) const { return QStringView(m_text).sliced(span.at, span.length); }
+    QStringView viewOf(TextSpan span) const
+    {
+        return QStringView(m_text).sliced(span.at, span.length);
+    }
     TextSpan spanOf(QStringView piece) const
     {
         return {uint32_t(piece.data() - m_text.constData()), uint32_t(piece.size())};

@@ -72,10 +72,9 @@ std::optional<QString> pathOf(const QString& name)
     };
     for (const IndexBundle& bundle : index()) {
         const auto& lines = bundle.lines;
-        const auto it = std::lower_bound(lines.begin(), lines.end(), key,
-                                         [&](QByteArrayView line, const QByteArray& wanted) {
-                                             return nameOf(line) < wanted;
-                                         });
+        const auto it = std::lower_bound(
+            lines.begin(), lines.end(), key,
+            [&](QByteArrayView line, const QByteArray& wanted) { return nameOf(line) < wanted; });
         if (it != lines.end() && nameOf(*it) == key)
             return QString::fromUtf8(it->sliced(key.size() + 1));
     }

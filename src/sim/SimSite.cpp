@@ -74,7 +74,8 @@ SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
     }
     for (SitePrinter& printer : m_config.printers) {
         if (!printer.scheme.isEmpty() && !m_driverDirectory.isEmpty()) {
-            const QString installed = installScheme(printer.scheme, m_driverDirectory, m_schemeWrites);
+            const QString installed =
+                installScheme(printer.scheme, m_driverDirectory, m_schemeWrites);
             if (!installed.isEmpty())
                 printer.dependentFiles.prepend(installed);
         }
@@ -247,9 +248,9 @@ QByteArray SimSite::read(vprinter::VirtualPrinter* device, int maxBytes, int64_t
             received += device->read(maxBytes - int(received.size()), now);
             next = device->nextReadableAtMs();
             // A whole frame, or, for replies without a frame, everything the printer had.
-            const bool done = received.size() >= maxBytes ||
-                              (!received.isEmpty() &&
-                               (!wholeFrame || HoldsWholeFrame(received) || next < 0));
+            const bool done =
+                received.size() >= maxBytes ||
+                (!received.isEmpty() && (!wholeFrame || HoldsWholeFrame(received) || next < 0));
             if (done) {
                 *timedOut = false;
                 return received;

@@ -63,7 +63,7 @@ private:
     SiteConfig m_config;
     QString m_driverDirectory;
     std::vector<std::unique_ptr<vprinter::VirtualPrinter>> m_devices; // as in m_config.devices;
-                                                                       // null until built
+                                                                      // null until built
     std::vector<int> m_usb;                                           // indexes of USB devices
     QHash<QString, QMap<QString, QString>> m_data;
     std::vector<vprinter::PrinterMemory> m_saved; // as in m_devices, when a state file is kept

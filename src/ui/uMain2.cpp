@@ -3,19 +3,19 @@
 #include "FormSupport.h"
 #include "GridKeys.h"
 #include "ItemDialogChoice.h"
-#include "ui/inkjet/InkjetDialogs.h"
 #include "Mnemonics.h"
-#include "messages/MessageTable.h"
 #include "comm/DriverChannel.h"
 #include "comm/PortLists.h"
 #include "comm/SpoolerQueries.h"
 #include "comm/UsbExchange.h"
+#include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
 #include "platform/TextCodec.h"
 #include "scheme/LocalScheme.h"
 #include "scheme/ProcessValues.h"
 #include "uSetItem.h"
+#include "ui/inkjet/InkjetDialogs.h"
 
 #include <QGuiApplication>
 #include <QTextLayout>

@@ -699,5 +699,4 @@ void TfrmSetItem::showWizardStep(const WizardView& view)
         focusChoice();
 }
 
-
 } // namespace ps

@@ -49,9 +49,9 @@ QByteArray lengthAndCrc(QByteArrayView bytes)
 {
     QByteArray out;
     appendLe32(out, uint32_t(bytes.size()));
-    appendLe32(out, uint32_t(crc32(crc32(0L, Z_NULL, 0),
-                                   reinterpret_cast<const Bytef*>(bytes.data()),
-                                   uInt(bytes.size()))));
+    appendLe32(out,
+               uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()),
+                              uInt(bytes.size()))));
     return out;
 }
 

@@ -314,8 +314,8 @@ TEST_F(RunModesTest, RunsWithoutWindowsLoadNoWindowLibraries)
         const RunResult r = run(arguments, loaderLog);
         EXPECT_TRUE(r.stdErr.contains("libQt6Core.so")) << arguments.join(u' ').toStdString();
         // Nor, on the simulated site, the print client and USB libraries.
-        for (const char* library : {"libQt6Gui.so", "libQt6Widgets.so", "libQt6DBus.so",
-                                    "libcups.so", "libusb-1.0.so"})
+        for (const char* library :
+             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6DBus.so", "libcups.so", "libusb-1.0.so"})
             EXPECT_FALSE(r.stdErr.contains(library))
                 << arguments.join(u' ').toStdString() << " loads " << library;
     }

@@ -94,8 +94,10 @@ TEST(IniFile, ALookupFromTheSectionBeforeFindsTheSameSection)
             const IniSection plain = ini.section(name);
             for (const IniSection& start : {ini.section(previous), other.section(previous)}) {
                 const IniSection found = ini.section(name, start);
-                EXPECT_EQ(found.exists(), plain.exists()) << name.toStdString() << " after " << previous.toStdString();
-                EXPECT_EQ(found.keys(), plain.keys()) << name.toStdString() << " after " << previous.toStdString();
+                EXPECT_EQ(found.exists(), plain.exists())
+                    << name.toStdString() << " after " << previous.toStdString();
+                EXPECT_EQ(found.keys(), plain.keys())
+                    << name.toStdString() << " after " << previous.toStdString();
             }
         }
     }

@@ -1,9 +1,9 @@
 #include "ScriptedVendorUsb.h"
-#include "vprinter/ConfigFromScheme.h"
 #include "SimFixture.h"
 #include "comm/CommandFrames.h"
 #include "comm/ThreadRWPrinter.h"
 #include "platform/IniFile.h"
+#include "vprinter/ConfigFromScheme.h"
 #include "vprinter/VirtualPrinter.h"
 
 #include <QFile>

@@ -189,10 +189,12 @@ TEST_F(SiteRunTest, OnlyThePrinterTheRunSpeaksToIsBuilt)
 
     char reply[64];
     int32_t length = 64;
-    ASSERT_TRUE(DriverWriteAndRead(u"Demo Network Printer"_qs, frame("05030110"), length, reply, 64));
+    ASSERT_TRUE(
+        DriverWriteAndRead(u"Demo Network Printer"_qs, frame("05030110"), length, reply, 64));
     EXPECT_EQ(QByteArray(reply, 8), QByteArray("\x1B\x1D\x1E\x05\x03\x01\x10\x01", 8));
     length = 64;
-    ASSERT_TRUE(DriverWriteAndRead(u"Demo Network Printer"_qs, frame("05030110"), length, reply, 64));
+    ASSERT_TRUE(
+        DriverWriteAndRead(u"Demo Network Printer"_qs, frame("05030110"), length, reply, 64));
     EXPECT_EQ(site->builtDevices(), 1);
     Platform::endRun();
 }
@@ -250,7 +252,8 @@ TEST_F(SiteRunTest, TheStateIsWrittenOnceWhenTheRunEnds)
     EXPECT_TRUE(watch.expired());
     ASSERT_TRUE(QFile::exists(stateFile));
     EXPECT_EQ(QDir(QFileInfo(stateFile).absolutePath()).entryList(QDir::Files),
-              QStringList{u"demo.ini"_qs}) << "no temporary file is left beside it";
+              QStringList{u"demo.ini"_qs})
+        << "no temporary file is left beside it";
 
     const sim::SimSite next(config());
     auto& again = const_cast<sim::SimSite&>(next);

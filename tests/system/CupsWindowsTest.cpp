@@ -76,8 +76,7 @@ private:
 
 // Acts on the modal dialog of type Dialog that the next click opens, once its message loop
 // runs (its show has read the printer by then), and closes it if it is still open.
-template <typename Dialog>
-void onNextModal(std::function<void(Dialog&)> act)
+template <typename Dialog> void onNextModal(std::function<void(Dialog&)> act)
 {
     QTimer::singleShot(0, [act] {
         QWidget* modal = QApplication::activeModalWidget();

@@ -102,9 +102,9 @@ QByteArray lengthAndCrc(const QByteArray& bytes)
 {
     QByteArray out(8, '\0');
     qToLittleEndian(uint32_t(bytes.size()), out.data());
-    qToLittleEndian(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()),
-                                   uInt(bytes.size()))),
-                    out.data() + 4);
+    qToLittleEndian(
+        uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size()))),
+        out.data() + 4);
     return out;
 }
 

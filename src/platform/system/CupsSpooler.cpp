@@ -54,8 +54,8 @@ Http connectToServer(QString* error)
             *error = QStringLiteral("the print client library cannot be loaded (%1)").arg(why);
         return nullptr;
     }
-    http_t* http = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC, lib().cupsEncryption(), 1,
-                                kConnectTimeoutMs, nullptr);
+    http_t* http = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC,
+                                      lib().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
     if (!http) {
         if (error)
             *error = QStringLiteral("the print server %1 cannot be reached")
@@ -70,7 +70,7 @@ QByteArray printerUri(const QString& name)
 {
     char uri[1024];
     lib().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", name.toUtf8().constData());
+                           "/printers/%s", name.toUtf8().constData());
     return QByteArray(uri);
 }
 
@@ -132,9 +132,9 @@ std::optional<CupsQueue> CupsSpooler::queue(const QString& printer, QString* err
         return std::nullopt;
     ipp_t* request = lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 printerUri(printer).constData());
+                       printerUri(printer).constData());
     lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
+                        int(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
     const Ipp response(lib().cupsDoRequest(http.get(), request, "/"));
     if (!response || lib().ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) {
         if (error)
@@ -154,8 +154,8 @@ std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
         return std::nullopt;
     ipp_t* request = lib().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     const char* names[] = {"printer-name"};
-    lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1, nullptr,
-                  names);
+    lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
+                        nullptr, names);
     const Ipp response(lib().cupsDoRequest(http.get(), request, "/"));
     QStringList found;
     if (!response) {
@@ -164,8 +164,8 @@ std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
         return std::nullopt;
     }
     // No printers at all is an error status too ("not found"): an empty list.
-    for (ipp_attribute_t* a = lib().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME); a;
-         a = lib().ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
+    for (ipp_attribute_t* a = lib().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
+         a; a = lib().ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
         found.append(QString::fromUtf8(lib().ippGetString(a, 0, nullptr)));
     return found;
 }
@@ -211,8 +211,8 @@ std::optional<QList<uint32_t>> CupsSpooler::jobStatuses(const QString& printer, 
     if (!http)
         return std::nullopt;
     cups_job_t* jobs = nullptr;
-    const int total =
-        lib().cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0, CUPS_WHICHJOBS_ACTIVE);
+    const int total = lib().cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0,
+                                         CUPS_WHICHJOBS_ACTIVE);
     if (total < 0)
         return std::nullopt;
     std::sort(jobs, jobs + total,
@@ -261,7 +261,7 @@ uint32_t CupsSpooler::setPrinterData(const QString& printer, const QString& valu
     if (type != kRegSz)
         return kErrorInvalidAccess;
     return m_store.setValue(q->name, valueName, TextOfValueBytes(data)) ? kErrorSuccess
-                                                                   : kErrorInvalidAccess;
+                                                                        : kErrorInvalidAccess;
 }
 
 std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QString& documentName,
@@ -275,15 +275,16 @@ std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QStri
         return std::nullopt;
     const QByteArray name = q->name.toUtf8();
     const QByteArray title = documentName.toUtf8();
-    const int job = lib().cupsCreateJob(http.get(), name.constData(), title.constData(), 0, nullptr);
+    const int job =
+        lib().cupsCreateJob(http.get(), name.constData(), title.constData(), 0, nullptr);
     if (job <= 0)
         return std::nullopt;
-    if (lib().cupsStartDocument(http.get(), name.constData(), job, title.constData(), CUPS_FORMAT_RAW,
-                          1) != HTTP_STATUS_CONTINUE)
+    if (lib().cupsStartDocument(http.get(), name.constData(), job, title.constData(),
+                                CUPS_FORMAT_RAW, 1) != HTTP_STATUS_CONTINUE)
         return std::nullopt;
     const bool written =
-        data.isEmpty() || lib().cupsWriteRequestData(http.get(), data.constData(), size_t(data.size())) ==
-                              HTTP_STATUS_CONTINUE;
+        data.isEmpty() || lib().cupsWriteRequestData(http.get(), data.constData(),
+                                                     size_t(data.size())) == HTTP_STATUS_CONTINUE;
     const bool finished = lib().cupsFinishDocument(http.get(), name.constData()) == IPP_STATUS_OK;
     return written && finished ? int64_t(data.size()) : 0;
 }

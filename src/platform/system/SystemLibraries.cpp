@@ -8,8 +8,7 @@ namespace ps {
 namespace {
 
 // A library and the outcome of loading it, kept for the rest of the run.
-template <class Functions>
-struct Loaded {
+template <class Functions> struct Loaded {
     Functions functions;
     bool ok = false;
     QString error;
@@ -39,15 +38,14 @@ void load(Loaded<Functions>& loaded, const char* name, int version, ResolveAll r
     loaded.ok = true;
 }
 
-template <class Functions>
-const Functions* result(const Loaded<Functions>& loaded, QString* error)
+template <class Functions> const Functions* result(const Loaded<Functions>& loaded, QString* error)
 {
     if (!loaded.ok && error)
         *error = loaded.error;
     return loaded.ok ? &loaded.functions : nullptr;
 }
 
-#define PS_RESOLVE(name)                                                                         \
+#define PS_RESOLVE(name)                                                                           \
     functions.name = reinterpret_cast<decltype(functions.name)>(resolve(#name));
 
 } // namespace

@@ -12,17 +12,19 @@ namespace ps {
 // not pay for them and the network, encryption and service libraries they bring in (together
 // more than the start of Qt Core itself).
 
-#define PS_CUPS_FUNCTIONS(X)                                                                    \
-    X(cupsCreateJob) X(cupsDoRequest) X(cupsEncryption) X(cupsFinishDocument) X(cupsFreeJobs)   \
-    X(cupsGetJobs2) X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData)                  \
-    X(httpAssembleURIf) X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippAddString)          \
-    X(ippAddStrings) X(ippDelete) X(ippFindAttribute) X(ippFindNextAttribute) X(ippGetBoolean)  \
-    X(ippGetInteger) X(ippGetStatusCode) X(ippGetString) X(ippNewRequest) X(ippPort)
+#define PS_CUPS_FUNCTIONS(X)                                                                       \
+    X(cupsCreateJob)                                                                               \
+    X(cupsDoRequest) X(cupsEncryption) X(cupsFinishDocument) X(cupsFreeJobs) X(cupsGetJobs2)       \
+        X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf)             \
+            X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippAddString) X(ippAddStrings)        \
+                X(ippDelete) X(ippFindAttribute) X(ippFindNextAttribute) X(ippGetBoolean)          \
+                    X(ippGetInteger) X(ippGetStatusCode) X(ippGetString) X(ippNewRequest)          \
+                        X(ippPort)
 
-#define PS_USB_FUNCTIONS(X)                                                                     \
-    X(libusb_init) X(libusb_exit) X(libusb_get_device_list) X(libusb_free_device_list)          \
-    X(libusb_get_bus_number) X(libusb_get_device_address) X(libusb_open) X(libusb_close)        \
-    X(libusb_control_transfer)
+#define PS_USB_FUNCTIONS(X)                                                                        \
+    X(libusb_init)                                                                                 \
+    X(libusb_exit) X(libusb_get_device_list) X(libusb_free_device_list) X(libusb_get_bus_number)   \
+        X(libusb_get_device_address) X(libusb_open) X(libusb_close) X(libusb_control_transfer)
 
 #define PS_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
 

@@ -43,13 +43,13 @@ std::optional<QByteArray> KernelUsbControl::vendorStatus(const SysfsUsbPrinter& 
         libusb_device_handle* handle = nullptr;
         if (usb->libusb_open(list[i], &handle) == 0) {
             QByteArray buffer(qMin(maxBytes, kMaxVendorBytes), '\0');
-            const int got = usb->libusb_control_transfer(handle,
-                                                    uint8_t(LIBUSB_ENDPOINT_IN) |
-                                                        uint8_t(LIBUSB_REQUEST_TYPE_VENDOR) |
-                                                        uint8_t(LIBUSB_RECIPIENT_INTERFACE),
-                                                    1, 0, uint16_t(printer.interfaceNumber),
-                                                    reinterpret_cast<unsigned char*>(buffer.data()),
-                                                    uint16_t(buffer.size()), kControlTimeoutMs);
+            const int got = usb->libusb_control_transfer(
+                handle,
+                uint8_t(LIBUSB_ENDPOINT_IN) | uint8_t(LIBUSB_REQUEST_TYPE_VENDOR) |
+                    uint8_t(LIBUSB_RECIPIENT_INTERFACE),
+                1, 0, uint16_t(printer.interfaceNumber),
+                reinterpret_cast<unsigned char*>(buffer.data()), uint16_t(buffer.size()),
+                kControlTimeoutMs);
             if (got >= 0)
                 answer = buffer.left(got);
             usb->libusb_close(handle);
