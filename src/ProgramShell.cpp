@@ -5,6 +5,7 @@
 #include "PlatformChoice.h"
 #include "app/SnapshotCommands.h"
 #include "app/Startup.h"
+#include "comm/PrinterStateRecord.h"
 #include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
@@ -107,6 +108,12 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// Options (help, snapshots, listings) never open a window; modes decide for themselves.
+bool showsWindows(const QStringList& arguments)
+{
+    return !arguments.value(0).startsWith(u'-') && RunModeShowsWindows(arguments);
+}
+
 } // namespace
 
 bool RunShowsWindows(int argc, char** argv)
@@ -115,7 +122,7 @@ bool RunShowsWindows(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    return !arguments.value(0).startsWith(u'-') && RunModeShowsWindows(arguments);
+    return showsWindows(arguments);
 }
 
 bool DisplayAvailable()
@@ -132,7 +139,11 @@ int RunProgram(const WindowHooks* windows)
     // Whichever way the run ends, what it set up for its exchanges goes and what the platform
     // keeps for the next run is written.
     struct RunEnd {
-        ~RunEnd() { Platform::endRun(); }
+        ~RunEnd()
+        {
+            PrinterStateRecord::endRun();
+            Platform::endRun();
+        }
     } runEnd;
     QCoreApplication::setApplicationName(QStringLiteral("printer-settings"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION));
@@ -145,6 +156,9 @@ int RunProgram(const WindowHooks* windows)
         return kExitFailed;
     }
     const QStringList args = QCoreApplication::arguments().mid(1);
+    // A run without windows is over within moments: its record of exchanges is written once.
+    if (!showsWindows(args))
+        PrinterStateRecord::setWrites(PrinterStateRecord::Writes::AtRunEnd);
     if (args.value(0) == u"--help" || args.value(0) == u"-h") {
         out << kUsage;
         return kExitOk;

@@ -1,11 +1,10 @@
 #include "ThreadRWPrinter.h"
 
 #include "CommandFrames.h"
+#include "PrinterStateRecord.h"
 #include "Vtpcomm.h"
-#include "platform/IniFile.h"
 #include "platform/LastError.h"
 #include "platform/Platform.h"
-#include "platform/ProfileWriter.h"
 
 #include <cstring>
 
@@ -37,9 +36,7 @@ void TRWPrinter::Execute()
     m_bResult = false;
     m_bOpenFailed = false;
     m_nRet = 0;
-    int32_t readCount = 0;
-    if (const auto state = IniFile::fromFile(m_record.stateFile))
-        readCount = state->readInteger(u"ReadPrinter", u"Count", 0);
+    int32_t readCount = m_record.stateFile.isEmpty() ? 0 : PrinterStateRecord::count(m_record.stateFile);
     if (m_record.lastOutcome)
         *m_record.lastOutcome = true;
 
@@ -124,9 +121,7 @@ void TRWPrinter::finish(bool outcome, bool record)
     m_bResult = outcome;
     if (record && !m_record.stateFile.isEmpty()) {
         const int32_t count = m_record.readCount ? *m_record.readCount : 0;
-        WriteProfileStrings(m_record.stateFile, QStringLiteral("ReadPrinter"),
-                            {{QStringLiteral("Count"), QString::number(count)},
-                             {QStringLiteral("Last"), outcome ? QStringLiteral("-1") : QStringLiteral("0")}});
+        PrinterStateRecord::store(m_record.stateFile, count, outcome);
     }
     if (m_record.lastOutcome)
         *m_record.lastOutcome = outcome;

@@ -1,5 +1,6 @@
 // Whole runs of the program on site files: the command line, the refusals, and what silent
 // modes 101 and 102 leave behind, checked against what the virtual printer holds and got.
+#include "platform/IniFile.h"
 #include "platform/system/LinuxSystemServices.h"
 #include "vprinter/ConfigFromScheme.h"
 
@@ -295,9 +296,18 @@ TEST_F(RunModesTest, Mode101WritesWhatThePrinterHolds)
     EXPECT_EQ(lines[3], "1 = Current :-3 dots\r");
     EXPECT_EQ(lines[4], "2 = \r");
     EXPECT_EQ(lines[5], "");
-    EXPECT_TRUE(QFile::exists(work(u"Office Printer 2.ini"_qs)));
     EXPECT_TRUE(transcript().contains("FRAME 1B 1D 1E 05 03 03 10 14 3F 1B 1D 1F"))
         << transcript().toStdString();
+
+    // The printer state file counts the exchanges that read, run after run.
+    const auto readCount = [&] {
+        return IniFile::fromBytes(read(work(u"Office Printer 2.ini"_qs)))
+            .readInteger(u"ReadPrinter", u"Count", -1);
+    };
+    const int32_t firstRun = readCount();
+    EXPECT_GT(firstRun, 0);
+    ASSERT_EQ(run({u"Office Printer 2"_qs, u"101"_qs}).exitCode, 0);
+    EXPECT_EQ(readCount(), 2 * firstRun);
 }
 
 // The dynamic loader names every library it loads; runs without windows load no window

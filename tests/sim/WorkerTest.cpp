@@ -1,9 +1,11 @@
 #include "ScriptedVendorUsb.h"
+#include "comm/PrinterStateRecord.h"
 #include "comm/ThreadRWPrinter.h"
 #include "platform/IniFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace ps {
@@ -16,6 +18,12 @@ protected:
           scopedVendor(std::unique_ptr<VendorUsb>(vendor))
     {
         stateFile = dir.filePath(u"Demo Printer.ini"_qs);
+    }
+    ~WorkerTest() override { PrinterStateRecord::endRun(); }
+    QByteArray fileBytes() const
+    {
+        QFile file(stateFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
     RWPrinterRecord record()
     {
@@ -150,6 +158,36 @@ TEST_F(WorkerTest, RecordsCountAndOutcome)
     EXPECT_EQ(count, 2);
     EXPECT_TRUE(last);
     EXPECT_FALSE(confirmationOff); // ReadOnLastFail is 1
+}
+
+// A run without windows counts on in memory and writes its record once, when it ends; the
+// file's other sections stay.
+TEST_F(WorkerTest, ARunWithoutWindowsWritesItsRecordWhenItEnds)
+{
+    const QByteArray before = "[PrinterInfo]\r\nPrinterName=VD-240\r\n[ReadPrinter]\r\nCount=40\r\nLast=0\r\n";
+    test::writeFile(dir, u"Demo Printer.ini"_qs, before);
+    PrinterStateRecord::setWrites(PrinterStateRecord::Writes::AtRunEnd);
+    vendor->reads.push_back({QByteArray("reply"), 0});
+    TRWPrinter ok(record());
+    ok.SetParameters(0, u"10"_qs, true, 100, 0, false, 0, 64);
+    EXPECT_TRUE(run(ok));
+    vendor->reads.push_back({QByteArray("reply"), 0});
+    TRWPrinter again(record());
+    again.SetParameters(0, u"10"_qs, true, 100, 0, false, 0, 64);
+    EXPECT_TRUE(run(again));
+    EXPECT_EQ(count, 42);
+    EXPECT_EQ(fileBytes(), before);
+
+    PrinterStateRecord::endRun();
+    EXPECT_EQ(fileBytes(),
+              "[PrinterInfo]\r\nPrinterName=VD-240\r\n[ReadPrinter]\r\nCount=42\r\nLast=-1\r\n");
+
+    // The next run writes after each exchange again, as a run with windows does.
+    TRWPrinter timesOut(record());
+    timesOut.SetParameters(0, u"10"_qs, true, 100, 0, false, 0, 64);
+    EXPECT_FALSE(run(timesOut));
+    EXPECT_EQ(fileBytes(),
+              "[PrinterInfo]\r\nPrinterName=VD-240\r\n[ReadPrinter]\r\nCount=43\r\nLast=0\r\n");
 }
 
 TEST_F(WorkerTest, AFailureAfterEarlierReadsCanSwitchConfirmationOff)
