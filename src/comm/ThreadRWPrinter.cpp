@@ -11,7 +11,7 @@
 namespace ps {
 
 TRWPrinter::TRWPrinter(RWPrinterRecord record)
-    : m_record(std::move(record)), m_Buf(kBufferSize, '\0')
+    : m_record(std::move(record)), m_Buf(kBufferSize, Qt::Uninitialized)
 {
 }
 

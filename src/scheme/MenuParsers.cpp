@@ -20,7 +20,8 @@ constexpr qsizetype kMenuDataOffset = 11;
 // The zlib stream inflated to exactly `size` bytes.
 std::optional<QByteArray> inflateMenu(QByteArrayView stream, uint32_t size)
 {
-    QByteArray out(qsizetype(size), '\0');
+    // Every byte is written, or the stream is refused.
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return std::nullopt;

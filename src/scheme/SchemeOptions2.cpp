@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <array>
 #include <charconv>
 
 namespace ps {
@@ -287,7 +288,8 @@ ArrSettingItems* TSchemeOptions2::listOfPage(uint8_t page)
 
 void TSchemeOptions2::GetIndexItem(uint8_t page, TSettingItem& item) const
 {
-    item = page < m_IndexItems.size() ? m_IndexItems[page] : TSettingItem{};
+    const auto it = m_IndexItems.find(page);
+    item = it != m_IndexItems.end() ? it->second : TSettingItem{};
 }
 
 bool TSchemeOptions2::GetItem(uint8_t page, int32_t index, TSettingItem& item) const

@@ -6,8 +6,8 @@
 #include "comm/UsbExchange.h"
 
 #include <QString>
-#include <array>
 #include <cstdint>
+#include <map>
 
 namespace ps {
 
@@ -100,7 +100,9 @@ private:
     TTagSections m_Sections;
     QString m_strLangStrTail;
     QString m_strMenuError;
-    std::array<TSettingItem, 192> m_IndexItems;
+    // The index items of the pages (0 to 191) a scheme names: a few of them, so not an array of
+    // all, which a run would clear and free for nothing.
+    std::map<uint8_t, TSettingItem> m_IndexItems;
     ArrSettingItems m_BaseItems;
     ArrSettingItems m_AdvanceItems;
     ArrSettingItems m_Maintenance;
