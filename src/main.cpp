@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -42,6 +44,28 @@ int RunWindowsProgram(char** argv)
     return ps::kExitNoWindow;
 }
 
+#ifdef __GLIBC__
+// Makes the pages a short run allocates present in one call. Where the program runs in a
+// virtual machine, each first touch of a page can cost a trap to the host (about 15 us on the
+// machines its figures come from) while making pages present in bulk costs about 1 us a page.
+void PrefaultHeap(size_t bytes)
+{
+    // Volatile: the pair would otherwise be optimised away. The block freed stays the top of
+    // the heap (see the trim threshold), where the run's next allocations are carved.
+    void* volatile block = std::malloc(bytes);
+    std::free(block);
+#ifdef MADV_POPULATE_WRITE
+    // The whole heap, with what the libraries allocated before main.
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t start = (end - mallinfo2().arena + page - 1) & ~(page - 1);
+    // A kernel without the call leaves the pages to be touched one by one, as before.
+    if (block && start < end)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#endif
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -54,6 +78,11 @@ int main(int argc, char** argv)
     // and by a simulated printer) does not fault in fresh pages each time.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    // The exchange thread allocates from the same heap: an arena of its own would be 64 MB of
+    // address space whose pages are touched one by one.
+    mallopt(M_ARENA_MAX, 1);
+    // The heap of a mode-102 run with the largest menu grows by about half a megabyte.
+    PrefaultHeap(512 * 1024);
 #endif
     QCoreApplication application(argc, argv);
     return ps::RunProgram(nullptr);

@@ -79,12 +79,15 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool fo
         ::close(fd);
         return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
     }
-    QByteArray bytes;
-    // Room for the whole file at once; a file that grows while it is read grows the array.
-    bytes.reserve(qsizetype(st.st_size));
-    char buffer[65536];
+    // Read straight into an array the size of the file; past that size, a little at a time
+    // (nearly every file ends there), never beyond the limit.
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        char more[4096];
+        const bool room = got < bytes.size();
+        const ssize_t n = room ? ::read(fd, bytes.data() + got, size_t(bytes.size() - got))
+                               : ::read(fd, more, sizeof more);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -94,13 +97,17 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool fo
         }
         if (n == 0)
             break;
-        // The file may grow while it is read: never more than the limit.
-        if (bytes.size() + n > maxBytes) {
-            ::close(fd);
-            return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+        if (!room) {
+            // The file grew while it was read.
+            if (got + n > maxBytes) {
+                ::close(fd);
+                return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
+            }
+            bytes.append(more, n);
         }
-        bytes.append(buffer, n);
+        got += n;
     }
+    bytes.truncate(got);
     ::close(fd);
     return bytes;
 }

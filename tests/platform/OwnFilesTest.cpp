@@ -57,6 +57,23 @@ TEST(OwnFolder, IsMadeOwnerOnlyAndRefusedWhenOthersCanReachIt)
     }
 }
 
+// A file may hold more than its size said when it was opened (the system's own files say 0):
+// all of it is read, up to the limit and not beyond.
+TEST(ReadRegularFile, ReadsPastTheSizeTheFileHadUpToTheLimit)
+{
+    QFile status(u"/proc/self/status"_qs);
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    ASSERT_EQ(status.size(), 0);
+    const auto whole = ReadRegularFile(status.fileName(), 1024 * 1024, true);
+    ASSERT_TRUE(whole) << whole.error().text.toStdString();
+    EXPECT_TRUE(whole->startsWith("Name:")) << whole->left(40).toStdString();
+    EXPECT_TRUE(whole->contains("\nVmRSS:"));
+    const auto cut = ReadRegularFile(status.fileName(), 64, true);
+    ASSERT_FALSE(cut);
+    EXPECT_TRUE(cut.error().text.contains(u"larger than 64 bytes"_qs))
+        << cut.error().text.toStdString();
+}
+
 TEST(ReadRegularFile, RefusesFifosFoldersAndLinksWhereAskedInsteadOfWaiting)
 {
     QTemporaryDir dir;
