@@ -126,15 +126,6 @@ bool RunShowsWindows(int argc, char** argv)
     return showsWindows(arguments);
 }
 
-bool DisplayAvailable()
-{
-    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        if (!qEnvironmentVariableIsEmpty(variable))
-            return true;
-    }
-    return false;
-}
-
 int RunProgram(const WindowHooks* windows)
 {
     // Whichever way the run ends, what it set up for its exchanges goes and what the platform

@@ -7,8 +7,6 @@ namespace ps {
 // Whether the command line asks for a run mode with windows (every mode but 101 and 102 and
 // the program's own options).
 bool RunShowsWindows(int argc, char** argv);
-// Whether the session names a display (or a Qt platform) the windows could open on.
-bool DisplayAvailable();
 
 // What a run with windows does around start-up: registers the forms and the message boxes,
 // and takes them down again after.

@@ -1,18 +1,20 @@
 // printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
 //
-// This executable needs Qt Core only. A run that opens windows is handed to the windows
-// executable beside it, so the silent modes and the command-line tools never load the window
-// libraries (and run where no display server's libraries are installed).
-#include "ProgramShell.h"
-#include "app/Startup.h"
-#include "platform/ProgramPath.h"
+// This executable needs the C and C++ libraries only. A run that opens windows is handed to
+// the windows executable beside it before any Qt library is loaded; the other runs (the silent
+// modes and the command-line tools) load the run library, which needs Qt Core only, so they
+// never load the window libraries and run where no display server's libraries are installed.
+#include "LaunchChoice.h"
+#include "app/ExitStatus.h"
+#include "platform/ProgramNames.h"
 
-#include <QCoreApplication>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <string>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -22,23 +24,23 @@
 
 namespace {
 
-// The windows executable: the running program's own path with the windows suffix.
-std::string WindowsProgramPath()
+// The running program's path, links resolved.
+std::string ProgramPath()
 {
     char self[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return {};
-    return std::string(self, size_t(length)) + ps::kWindowsProgramSuffix;
+    return length > 0 ? std::string(self, size_t(length)) : std::string();
 }
 
-// Replaces this process by the windows executable with the same arguments; returns only
-// when that cannot be done.
+// Replaces this process by the windows executable (the program's path with the windows
+// suffix) with the same arguments; returns only when that cannot be done.
 int RunWindowsProgram(char** argv)
 {
-    const std::string program = WindowsProgramPath();
-    if (!program.empty())
+    std::string program = ProgramPath();
+    if (!program.empty()) {
+        program += ps::kWindowsProgramSuffix;
         execv(program.c_str(), argv);
+    }
     std::fprintf(stderr, "printer-settings: cannot start the windows program %s: %s\n",
                  program.empty() ? "(unknown path)" : program.c_str(), std::strerror(errno));
     return ps::kExitNoWindow;
@@ -55,7 +57,7 @@ void PrefaultHeap(size_t bytes)
     void* volatile block = std::malloc(bytes);
     std::free(block);
 #ifdef MADV_POPULATE_WRITE
-    // The whole heap, with what the libraries allocated before main.
+    // The whole heap, with what was allocated before main.
     const auto end = reinterpret_cast<uintptr_t>(sbrk(0));
     const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
     const uintptr_t start = (end - mallinfo2().arena + page - 1) & ~(page - 1);
@@ -66,11 +68,34 @@ void PrefaultHeap(size_t bytes)
 }
 #endif
 
+// Loads the run library from where the build and the installation put it, relative to the
+// program, and runs it.
+int RunWithoutWindows(int argc, char** argv)
+{
+    const std::string program = ProgramPath();
+    const std::string library =
+        program.substr(0, program.rfind('/') + 1) + PS_RUN_LIBRARY_FOLDER "/" + ps::kRunLibraryName;
+    void* handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    if (!handle) {
+        std::fprintf(stderr, "printer-settings: cannot load %s: %s\n", library.c_str(), dlerror());
+        return ps::kExitUsage;
+    }
+    using Entry = int (*)(int, char**);
+    const auto run = reinterpret_cast<Entry>(dlsym(handle, ps::kRunEntryName));
+    if (!run) {
+        std::fprintf(stderr, "printer-settings: %s has no entry %s\n", library.c_str(),
+                     ps::kRunEntryName);
+        return ps::kExitUsage;
+    }
+    const int status = run(argc, argv);
+    return status == ps::kHandOverToWindows ? RunWindowsProgram(argv) : status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (ps::RunShowsWindows(argc, argv) && ps::DisplayAvailable())
+    if (ps::SurelyShowsWindows(argc, argv) && ps::DisplayAvailable())
         return RunWindowsProgram(argv);
 #ifdef __GLIBC__
     // A run without windows is short: memory it frees stays with it for the next allocation
@@ -81,9 +106,9 @@ int main(int argc, char** argv)
     // The exchange thread allocates from the same heap: an arena of its own would be 64 MB of
     // address space whose pages are touched one by one.
     mallopt(M_ARENA_MAX, 1);
-    // The heap of a mode-102 run with the largest menu grows by about half a megabyte.
-    PrefaultHeap(512 * 1024);
+    // The heap of a mode-102 run with the largest menu grows by about two thirds of a
+    // megabyte, Qt's own allocations included.
+    PrefaultHeap(640 * 1024);
 #endif
-    QCoreApplication application(argc, argv);
-    return ps::RunProgram(nullptr);
+    return RunWithoutWindows(argc, argv);
 }

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "ExitStatus.h"
 #include "platform/Result.h"
 
 #include <QStringList>
 #include <cstdint>
 
 namespace ps {
-
-// Exit statuses of a run.
-enum ExitStatus : int {
-    kExitOk = 0,            // the run did its job
-    kExitFailed = 1,        // start-up refused, or the read or download failed
-    kExitUsage = 2,         // bad use of the program or its environment
-    kExitNoWindow = 3,      // the run mode has windows and there is no display
-};
 
 // What start-up leaves for the run mode.
 struct PreparedRun {

@@ -331,6 +331,32 @@ TEST_F(RunModesTest, RunsWithoutWindowsLoadNoWindowLibraries)
     }
 }
 
+// A run with windows goes to the windows program before Qt is loaded at all; one whose mode
+// the program cannot read at a glance is read by the run library and handed over from there.
+TEST_F(RunModesTest, RunsWithWindowsAreHandedOverBeforeQtIsLoaded)
+{
+    const QStringList environment = {u"QT_QPA_PLATFORM=offscreen"_qs,
+                                     u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs,
+                                     u"LD_DEBUG=files"_qs};
+    const struct {
+        QStringList arguments;
+        bool runLibraryLoaded;
+        qsizetype qtCoreLoads; // in each process, before and after the hand-over
+    } cases[] = {{{u"P1"_qs}, false, 1},
+                 {{u"P1"_qs, u"100"_qs}, false, 1},
+                 {{u"P1"_qs, u"$64"_qs}, true, 2}};
+    for (const auto& c : cases) {
+        const RunResult r = run(c.arguments, environment);
+        const std::string line = c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(r.exitCode, 0) << line;
+        EXPECT_TRUE(r.stdErr.contains(u"main view shown"_qs)) << line;
+        EXPECT_EQ(r.stdErr.contains(u"/libprinter-settings-run.so"_qs), c.runLibraryLoaded) << line;
+        static const QRegularExpression qtCoreLoad(
+            u"file=libQt6Core\\.so\\S*\\s+\\[\\d+\\];\\s+needed by"_qs);
+        EXPECT_EQ(r.stdErr.count(qtCoreLoad), c.qtCoreLoads) << line;
+    }
+}
+
 TEST_F(RunModesTest, AnEmptyPlatformSettingMeansTheDefault)
 {
     const struct {

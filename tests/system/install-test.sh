@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary DESTDIR holds the program, its
-# options file, desktop entry, icon and manual page, and the installed program runs; the
+# run library, options file, desktop entry, icon and manual page, and the installed program runs; the
 # Debian package from cpack holds the same files and names its dependencies.
 #   install-test.sh BUILD_DIR
 set -uo pipefail
@@ -12,11 +12,14 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 sysconf=$( [ "$prefix" = /usr ] && echo /etc || echo "$prefix/etc")
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+# The library the program loads for its runs without windows.
+runlib="$prefix/$libdir/printer-settings/libprinter-settings-run.so"
 DESTDIR="$top/root" cmake --install "$build" >"$top/install.log" 2>&1 ||
   { cat "$top/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 root="$top/root"
-for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$sysconf/printer-settings/printer-settings.ini" \
-  "$prefix/share/applications/printer-settings.desktop" \
+for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$runlib" \
+  "$sysconf/printer-settings/printer-settings.ini" "$prefix/share/applications/printer-settings.desktop" \
   "$prefix/share/icons/hicolor/scalable/apps/printer-settings.svg" \
   "$prefix/share/man/man1/printer-settings.1"; do
   [ -s "$root$file" ] || fail "not installed: $file"
@@ -51,8 +54,8 @@ if (cd "$top" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$top/pkg" 
   deb=$(ls "$top"/pkg/*.deb 2>/dev/null | head -1)
   [ -n "$deb" ] || fail "cpack made no package"
   contents=$(dpkg-deb -c "$deb")
-  for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$sysconf/printer-settings/printer-settings.ini" \
-    "$prefix/share/applications/printer-settings.desktop" "$prefix/share/man/man1/printer-settings.1"; do
+  for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$runlib" \
+    "$sysconf/printer-settings/printer-settings.ini" "$prefix/share/applications/printer-settings.desktop" "$prefix/share/man/man1/printer-settings.1"; do
     grep -q " \.$file\$" <<<"$contents" || fail "the package lacks $file"
   done
   depends=$(dpkg-deb -f "$deb" Depends)
