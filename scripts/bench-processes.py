@@ -6,7 +6,8 @@
       DIR: the benchmarks' JSON output (<name>_bench.json), whose figures open the table
       FILE: the output of scripts/bench-system.sh, whose figure ends the table
 
-Each program is started many times (after one run that is not counted). A run's wall time is
+Each program is started many times (after one run that is not counted), the programs in
+turns, a few runs each, so that all of them meet the machine's ups and downs alike. A run's wall time is
 taken from just before its start until it has been reaped; its processor time (user + system)
 and its peak resident memory come from wait4(), which also counts a child process the program
 started and waited for (the windows program of the main view); bench/process_runner starts
@@ -248,11 +249,11 @@ def benchmark_rows(folder):
 # ---- runs --------------------------------------------------------------------------------
 
 class Measure:
-    def __init__(self, name, walls, cpus, rss):
-        self.name = name
-        self.walls = sorted(walls)
-        self.cpus = cpus
-        self.rss = rss
+    """One program's runs, filled in by Plan.run."""
+
+    def __init__(self, name, argv, env, runs, status):
+        self.name, self.argv, self.env, self.runs, self.status = name, argv, env, runs, status
+        self.walls, self.cpus, self.rss = [], [], []
 
     @property
     def median(self):
@@ -260,7 +261,7 @@ class Measure:
 
     @property
     def best(self):
-        return self.walls[0]
+        return min(self.walls)
 
     @property
     def cpu(self):
@@ -272,7 +273,7 @@ class Measure:
 
     def line(self):
         return (f"{self.name}: {len(self.walls)} runs, wall median {self.median:.1f} ms, "
-                f"best {self.best:.1f} ms, worst {self.walls[-1]:.1f} ms; processor "
+                f"best {self.best:.1f} ms, worst {max(self.walls):.1f} ms; processor "
                 f"{self.cpu:.1f} ms (median); peak memory {self.peak_mb:.1f} MB")
 
 
@@ -289,21 +290,45 @@ def run_many(argv, env, runs):
     return result
 
 
-def measure(name, argv, env, runs=RUNS, status=0):
-    # One run first, not counted: files made on a first run, caches warmed.
-    results = run_many(argv, env, 1) + run_many(argv, env, runs)
-    for code, _, _, _ in results:
-        if code != status:
-            fail(f"{name}: {' '.join(argv)} ended with {code}, not {status}")
-    log = env.get("PRINTER_SETTINGS_DIALOG_LOG")
-    if log and os.path.exists(log) and os.path.getsize(log) > 0:
-        with open(log, encoding="utf-8", errors="replace") as f:
-            fail(f"{name}: the program showed a message: {f.read().strip()}")
-    results = results[1:]
-    result = Measure(name, [r[1] for r in results], [r[2] for r in results],
-                     [r[3] for r in results])
-    print(result.line(), flush=True)
-    return result
+class Plan:
+    """The measurements of one run, taken in turns: each round runs every program a few
+    times, so that the machine's ups and downs fall on all of them alike and the ratios
+    compare programs measured at the same time."""
+
+    ROUNDS = 5
+
+    def __init__(self):
+        self.measures = []
+
+    def measure(self, name, argv, env, runs=RUNS, status=0):
+        m = Measure(name, argv, env, runs, status)
+        self.measures.append(m)
+        return m
+
+    def batch(self, m, runs):
+        results = run_many(m.argv, m.env, runs)
+        for code, _, _, _ in results:
+            if code != m.status:
+                fail(f"{m.name}: {' '.join(m.argv)} ended with {code}, not {m.status}")
+        log = m.env.get("PRINTER_SETTINGS_DIALOG_LOG")
+        if log and os.path.exists(log) and os.path.getsize(log) > 0:
+            with open(log, encoding="utf-8", errors="replace") as f:
+                fail(f"{m.name}: the program showed a message: {f.read().strip()}")
+        return results
+
+    def run(self):
+        # One run of each first, not counted: files made on a first run, caches warmed.
+        for m in self.measures:
+            self.batch(m, 1)
+        for round_ in range(self.ROUNDS):
+            for m in self.measures:
+                share = m.runs // self.ROUNDS + (1 if round_ < m.runs % self.ROUNDS else 0)
+                for _, wall, cpu, peak in self.batch(m, share) if share else []:
+                    m.walls.append(wall)
+                    m.cpus.append(cpu)
+                    m.rss.append(peak)
+        for m in self.measures:
+            print(m.line(), flush=True)
 
 
 # ---- the site ----------------------------------------------------------------------------
@@ -373,23 +398,26 @@ def run(work):
 
     load = ", ".join(f"{x:.2f}" for x in os.getloadavg())
     print(f"whole-process runs, {RUNS} each, on {os.cpu_count()} cores, load average {load}")
-    core = measure("bare Qt Core program", [BARE_CORE], env)
-    widgets = measure("bare Qt Widgets window (offscreen)", [BARE_WIDGETS], widgets_env)
-    fast = measure("mode 101, demo printer's scheme with SleepBeforeRead=0",
+    plan = Plan()
+    core = plan.measure("bare Qt Core program", [BARE_CORE], env)
+    widgets = plan.measure("bare Qt Widgets window (offscreen)", [BARE_WIDGETS], widgets_env)
+    fast = plan.measure("mode 101, demo printer's scheme with SleepBeforeRead=0",
                    [PROGRAM, "Fast", "101"], site_env["Fast"])
-    as_is = measure(f"mode 101, built-in demo site as it is (SleepBeforeRead={demo_sleep})",
+    as_is = plan.measure(f"mode 101, built-in demo site as it is (SleepBeforeRead={demo_sleep})",
                     [PROGRAM, "Demo Printer", "101"], env)
-    big = measure(f"mode 101, {large_items} items ({len(scheme_bytes(large)) // 1024} KB scheme)",
+    big = plan.measure(f"mode 101, {large_items} items ({len(scheme_bytes(large)) // 1024} KB scheme)",
                   [PROGRAM, "Large", "101"], site_env["Large"], runs=max(5, RUNS // 3))
-    menu102 = measure(f"mode 102, {payload}-byte menu payload, the demo menu printer's "
+    menu102 = plan.measure(f"mode 102, {payload}-byte menu payload, the demo menu printer's "
                       f"settings ({menu_pause} ms of pauses)", [PROGRAM, "Menu", "102"], site_env["Menu"])
-    quiet102 = measure(f"mode 102, {payload}-byte menu payload, no pauses",
+    quiet102 = plan.measure(f"mode 102, {payload}-byte menu payload, no pauses",
                        [PROGRAM, "QuietMenu", "102"], site_env["QuietMenu"])
-    view = measure(f"main view up, offscreen ({SETTLING_PAUSE_MS} ms settling pause)",
+    view = plan.measure(f"main view up, offscreen ({SETTLING_PAUSE_MS} ms settling pause)",
                    [PROGRAM, "Fast"], view_env, runs=max(5, RUNS // 3))
-    view_direct = measure(f"main view up, started as the desktop entry does "
+    view_direct = plan.measure(f"main view up, started as the desktop entry does "
                           f"({SETTLING_PAUSE_MS} ms settling pause)",
                           [PROGRAM + "-windows", "Fast"], view_env, runs=max(5, RUNS // 3))
+
+    plan.run()
 
     def ms(m):
         return f"{m.median:.1f} ms (best {m.best:.1f}); CPU {m.cpu:.1f} ms; {m.peak_mb:.1f} MB"
