@@ -357,6 +357,25 @@ TEST_F(RunModesTest, RunsWithWindowsAreHandedOverBeforeQtIsLoaded)
     }
 }
 
+// A program whose run library is not where it belongs says what it looked for and ends with
+// the status of a broken environment.
+TEST_F(RunModesTest, AProgramWithoutItsRunLibrarySaysSo)
+{
+    const QString program = dir.filePath(u"bin/printer-settings"_qs);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"bin"_qs));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PS_PROGRAM), program));
+    QProcess process;
+    process.start(program, {u"--version"_qs});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 2);
+    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_TRUE(stdErr.startsWith(u"printer-settings: cannot load "_qs + dir.path() + u"/bin/"_qs))
+        << stdErr.toStdString();
+    EXPECT_TRUE(stdErr.contains(u"/printer-settings/libprinter-settings-run.so"_qs))
+        << stdErr.toStdString();
+}
+
 TEST_F(RunModesTest, AnEmptyPlatformSettingMeansTheDefault)
 {
     const struct {
