@@ -1,6 +1,6 @@
 // printer-settings: reads and sets the settings of the maker's dot-matrix and ink-jet printers.
 //
-// This executable needs the C and C++ libraries only. A run that opens windows is handed to
+// This executable needs the C library only. A run that opens windows is handed to
 // the windows executable beside it before any Qt library is loaded; the other runs (the silent
 // modes and the command-line tools) load the run library, which needs Qt Core only, so they
 // never load the window libraries and run where no display server's libraries are installed.
@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #ifdef __GLIBC__
@@ -24,25 +23,28 @@
 
 namespace {
 
-// The running program's path, links resolved.
-std::string ProgramPath()
+// The running program's path, links resolved, in `path` (PATH_MAX bytes); false when unknown.
+bool ProgramPath(char* path)
 {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    return length > 0 ? std::string(self, size_t(length)) : std::string();
+    const ssize_t length = readlink("/proc/self/exe", path, PATH_MAX - 1);
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    return true;
 }
 
 // Replaces this process by the windows executable (the program's path with the windows
 // suffix) with the same arguments; returns only when that cannot be done.
 int RunWindowsProgram(char** argv)
 {
-    std::string program = ProgramPath();
-    if (!program.empty()) {
-        program += ps::kWindowsProgramSuffix;
-        execv(program.c_str(), argv);
+    char program[PATH_MAX + sizeof ps::kWindowsProgramSuffix];
+    const bool known = ProgramPath(program);
+    if (known) {
+        std::strcat(program, ps::kWindowsProgramSuffix);
+        execv(program, argv);
     }
     std::fprintf(stderr, "printer-settings: cannot start the windows program %s: %s\n",
-                 program.empty() ? "(unknown path)" : program.c_str(), std::strerror(errno));
+                 known ? program : "(unknown path)", std::strerror(errno));
     return ps::kExitNoWindow;
 }
 
@@ -72,19 +74,24 @@ void PrefaultHeap(size_t bytes)
 // program, and runs it.
 int RunWithoutWindows(int argc, char** argv)
 {
-    const std::string program = ProgramPath();
-    const std::string library =
-        program.substr(0, program.rfind('/') + 1) + PS_RUN_LIBRARY_FOLDER "/" + ps::kRunLibraryName;
-    void* handle = dlopen(library.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    char library[2 * PATH_MAX];
+    if (!ProgramPath(library)) {
+        std::fprintf(stderr, "printer-settings: cannot tell where the program is: %s\n",
+                     std::strerror(errno));
+        return ps::kExitUsage;
+    }
+    // The program's folder, then the library's place relative to it.
+    std::snprintf(std::strrchr(library, '/') + 1, PATH_MAX, "%s/%s", PS_RUN_LIBRARY_FOLDER,
+                  ps::kRunLibraryName);
+    void* handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
     if (!handle) {
-        std::fprintf(stderr, "printer-settings: cannot load %s: %s\n", library.c_str(), dlerror());
+        std::fprintf(stderr, "printer-settings: cannot load %s: %s\n", library, dlerror());
         return ps::kExitUsage;
     }
     using Entry = int (*)(int, char**);
     const auto run = reinterpret_cast<Entry>(dlsym(handle, ps::kRunEntryName));
     if (!run) {
-        std::fprintf(stderr, "printer-settings: %s has no entry %s\n", library.c_str(),
-                     ps::kRunEntryName);
+        std::fprintf(stderr, "printer-settings: %s has no entry %s\n", library, ps::kRunEntryName);
         return ps::kExitUsage;
     }
     const int status = run(argc, argv);
