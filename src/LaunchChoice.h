@@ -1,7 +1,7 @@
 #pragma once
 
 // What printer-settings decides before it loads any library of its own or Qt: these need
-// the C++ library only.
+// the C library only.
 namespace ps {
 
 // Whether the session names a display (or a Qt platform) the windows could open on.
