@@ -339,10 +339,16 @@ def main():
             fail(f"{path} is missing: build {BUILD} first")
 
     work = tempfile.mkdtemp(prefix="ps-bench-")
+    # The runtime folder, where the work files go, is a memory file system in a desktop session
+    # (/run/user/<uid>): the runs get one in /dev/shm where the machine has it.
+    shm = "/dev/shm"
+    runtime = (tempfile.mkdtemp(prefix="ps-bench-run-", dir=shm)
+               if os.path.isdir(shm) and os.access(shm, os.W_OK) else work)
     try:
-        run(work)
+        run(work, runtime)
     finally:
         shutil.rmtree(work, ignore_errors=True)
+        shutil.rmtree(runtime, ignore_errors=True)
 
 
 def write(path, data):
@@ -350,10 +356,10 @@ def write(path, data):
         f.write(data)
 
 
-def run(work):
+def run(work, runtime):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "PRINTER_SETTINGS_SITE")}
-    env.update(TMPDIR=work, XDG_RUNTIME_DIR=work, XDG_STATE_HOME=os.path.join(work, "state"),
+    env.update(TMPDIR=work, XDG_RUNTIME_DIR=runtime, XDG_STATE_HOME=os.path.join(work, "state"),
                PRINTER_SETTINGS_DIALOG_LOG=os.path.join(work, "dialogs.log"),
                PRINTER_SETTINGS_PLATFORM="sim")
     # Message boxes go to the dialog log, which must stay empty: a run that shows one failed.
