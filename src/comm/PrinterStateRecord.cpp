@@ -23,10 +23,10 @@ std::optional<Kept> g_kept;
 
 void write(const Kept& record)
 {
-    WriteProfileStrings(record.stateFile, QStringLiteral("ReadPrinter"),
-                        {{QStringLiteral("Count"), QString::number(record.count)},
-                         {QStringLiteral("Last"),
-                          record.outcome ? QStringLiteral("-1") : QStringLiteral("0")}});
+    WriteProfileStrings(
+        record.stateFile, QStringLiteral("ReadPrinter"),
+        {{QStringLiteral("Count"), QString::number(record.count)},
+         {QStringLiteral("Last"), record.outcome ? QStringLiteral("-1") : QStringLiteral("0")}});
 }
 
 } // namespace

@@ -36,7 +36,8 @@ void TRWPrinter::Execute()
     m_bResult = false;
     m_bOpenFailed = false;
     m_nRet = 0;
-    int32_t readCount = m_record.stateFile.isEmpty() ? 0 : PrinterStateRecord::count(m_record.stateFile);
+    int32_t readCount =
+        m_record.stateFile.isEmpty() ? 0 : PrinterStateRecord::count(m_record.stateFile);
     if (m_record.lastOutcome)
         *m_record.lastOutcome = true;
 

@@ -164,7 +164,8 @@ TEST_F(WorkerTest, RecordsCountAndOutcome)
 // file's other sections stay.
 TEST_F(WorkerTest, ARunWithoutWindowsWritesItsRecordWhenItEnds)
 {
-    const QByteArray before = "[PrinterInfo]\r\nPrinterName=VD-240\r\n[ReadPrinter]\r\nCount=40\r\nLast=0\r\n";
+    const QByteArray before =
+        "[PrinterInfo]\r\nPrinterName=VD-240\r\n[ReadPrinter]\r\nCount=40\r\nLast=0\r\n";
     test::writeFile(dir, u"Demo Printer.ini"_qs, before);
     PrinterStateRecord::setWrites(PrinterStateRecord::Writes::AtRunEnd);
     vendor->reads.push_back({QByteArray("reply"), 0});
