@@ -296,6 +296,7 @@ TEST_F(RunModesTest, Mode101WritesWhatThePrinterHolds)
     EXPECT_EQ(lines[3], "1 = Current :-3 dots\r");
     EXPECT_EQ(lines[4], "2 = \r");
     EXPECT_EQ(lines[5], "");
+    EXPECT_TRUE(QFile::exists(work(u"Office Printer 2.ini"_qs)));
     EXPECT_TRUE(transcript().contains("FRAME 1B 1D 1E 05 03 03 10 14 3F 1B 1D 1F"))
         << transcript().toStdString();
 
