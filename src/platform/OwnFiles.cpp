@@ -98,7 +98,8 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool fo
         if (n == 0)
             break;
         if (!room) {
-            // The file grew while it was read.
+            // More than the size the file had when opened: it grew, or it is one of the
+            // system's files, which say 0.
             if (got + n > maxBytes) {
                 ::close(fd);
                 return fail(QStringLiteral("the file is larger than %1 bytes").arg(maxBytes));
