@@ -2,6 +2,7 @@
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
+#include "platform/RunAllocator.h"
 #include "scheme/SchemeOptions2.h"
 
 #include <benchmark/benchmark.h>
@@ -55,6 +56,17 @@ BENCHMARK(BM_LoadSchemeLists)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 
+// Parsing the scheme's text alone, to set beside the whole load.
+void BM_ParseSchemeText(benchmark::State& state)
+{
+    const QByteArray bytes = makeScheme(int(state.range(0)));
+    for (auto _ : state) {
+        const ps::IniFile ini = ps::IniFile::fromBytes(bytes);
+        benchmark::DoNotOptimize(ini.sectionCount());
+    }
+}
+BENCHMARK(BM_ParseSchemeText)->Arg(255)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Freeing a loaded scheme alone, to set beside its loading.
 void BM_FreeSchemeLists(benchmark::State& state)
 {
@@ -75,4 +87,14 @@ BENCHMARK(BM_FreeSchemeLists)->Arg(255)->Arg(10000)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The scheme is loaded as a run without windows loads it, with the run's allocator settings.
+int main(int argc, char** argv)
+{
+    ps::UseShortRunAllocator();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

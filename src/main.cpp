@@ -7,6 +7,7 @@
 #include "LaunchChoice.h"
 #include "app/ExitStatus.h"
 #include "platform/ProgramNames.h"
+#include "platform/RunAllocator.h"
 
 #include <cerrno>
 #include <climits>
@@ -104,15 +105,8 @@ int main(int argc, char** argv)
 {
     if (ps::SurelyShowsWindows(argc, argv) && ps::DisplayAvailable())
         return RunWindowsProgram(argv);
+    ps::UseShortRunAllocator();
 #ifdef __GLIBC__
-    // A run without windows is short: memory it frees stays with it for the next allocation
-    // rather than going back to the system, so a large scheme read several times (by the run
-    // and by a simulated printer) does not fault in fresh pages each time.
-    mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    // The exchange thread allocates from the same heap: an arena of its own would be 64 MB of
-    // address space whose pages are touched one by one.
-    mallopt(M_ARENA_MAX, 1);
     // The heap of a mode-102 run with the largest menu grows by about two thirds of a
     // megabyte, Qt's own allocations included.
     PrefaultHeap(640 * 1024);
