@@ -139,6 +139,12 @@ void IniFile::NameIndex::insert(uint32_t hash, uint32_t index)
     ++m_used;
 }
 
+void IniFile::NameIndex::prefetch(uint32_t hash) const
+{
+    if (!m_slots.empty())
+        __builtin_prefetch(&m_slots[home(hash)]);
+}
+
 void IniFile::NameIndex::reserve(size_t count)
 {
     m_bits = kMinBits;
@@ -205,8 +211,13 @@ void IniFile::parse()
     // a large file would copy it several times. It takes no more memory than the text.
     static_assert(sizeof(Entry) <= 16 * sizeof(QChar));
     m_entries.reserve(size_t(text.size() / 16));
-    // No current section before the first one and inside a repeated one.
-    std::optional<uint32_t> current;
+    // Sections of settings schemes take a few hundred characters: room for one every 256
+    // spares a large file growing its index and copying it several times.
+    const size_t expectedSections = size_t(text.size() / 256) + 1;
+    m_sections.reserve(expectedSections);
+    m_sectionIndex.reserve(expectedSections);
+    // No current section before the first one.
+    std::optional<OpenSection> current;
     qsizetype pos = 0;
     const qsizetype n = text.size();
     while (pos < n) {
@@ -246,22 +257,30 @@ void IniFile::parse()
         closeSection(*current);
 }
 
-std::optional<uint32_t> IniFile::openSection(QStringView name)
+IniFile::OpenSection IniFile::openSection(QStringView name)
 {
     const uint32_t hash = nameHash(name);
-    const auto same = [&](uint32_t i) { return sameName(viewOf(m_sections[i].name), name); };
-    if (m_sectionIndex.find(hash, same))
-        return std::nullopt;
-    const auto index = uint32_t(m_sections.size());
-    m_sectionIndex.insert(hash, index);
+    // Whether the name came before is looked up when the section closes: by then the index's
+    // slot for it has been fetched while the section's lines were read.
+    m_sectionIndex.prefetch(hash);
     const auto first = uint32_t(m_entries.size());
     m_sections.push_back(Section{spanOf(name), first, first, kNoKeyIndex});
-    return index;
+    return OpenSection{uint32_t(m_sections.size() - 1), hash};
 }
 
-void IniFile::closeSection(uint32_t section)
+void IniFile::closeSection(OpenSection open)
 {
-    Section& s = m_sections[section];
+    Section& s = m_sections[open.index];
+    const QStringView name = viewOf(s.name);
+    const auto same = [&](uint32_t i) { return sameName(viewOf(m_sections[i].name), name); };
+    // Of several sections with the same name the first counts: a later one is dropped with
+    // its entries.
+    if (m_sectionIndex.find(open.hash, same)) {
+        m_entries.resize(s.first);
+        m_sections.pop_back();
+        return;
+    }
+    m_sectionIndex.insert(open.hash, open.index);
     const auto written = uint32_t(m_entries.size());
     if (written - s.first <= kScanLimit) {
         s.end = written;

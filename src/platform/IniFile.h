@@ -103,6 +103,8 @@ private:
         void insert(uint32_t hash, uint32_t index);
         // Room for this many names without growing.
         void reserve(size_t count);
+        // Starts fetching the slot where a lookup of the hash begins.
+        void prefetch(uint32_t hash) const;
 
     private:
         struct Slot {
@@ -150,11 +152,16 @@ private:
     static constexpr uint32_t kScanLimit = 16;
     static constexpr uint32_t kNoKeyIndex = UINT32_MAX;
 
+    // The section being read, the last of m_sections, and the hash of its name.
+    struct OpenSection {
+        uint32_t index;
+        uint32_t hash;
+    };
     void parse();
-    // The new section's index; nothing for a repeated one.
-    std::optional<uint32_t> openSection(QStringView name);
-    // Indexes the keys of a large section, dropping repeated ones (the first counts).
-    void closeSection(uint32_t section);
+    OpenSection openSection(QStringView name);
+    // Drops the section if its name came before; otherwise indexes it, and the keys of a large
+    // section, dropping repeated keys (the first counts).
+    void closeSection(OpenSection section);
     uint32_t nameHash(QStringView name) const;
     std::optional<uint32_t> findSection(QStringView name) const;
     std::optional<uint32_t> findEntry(const Section& section, QStringView key) const;

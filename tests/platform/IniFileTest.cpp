@@ -105,7 +105,8 @@ TEST(IniFile, ALookupFromTheSectionBeforeFindsTheSameSection)
 }
 
 // Small sections are searched entry by entry, larger ones through an index: both find every
-// key without regard to case, and the first entry of a repeated key counts.
+// key without regard to case, the first entry of a repeated key counts, and so does the first
+// section of a repeated name.
 TEST(IniFile, FindsEveryKeyInSectionsOfAnySize)
 {
     for (int size : {0, 1, 16, 17, 100}) {
@@ -114,6 +115,10 @@ TEST(IniFile, FindsEveryKeyInSectionsOfAnySize)
             text += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
         for (int i = 1; i <= size; ++i)
             text += "KEY" + QByteArray::number(i) + "=repeat\n";
+        // A later section of the same name, of the same size, counts for nothing.
+        text += "[s]\n";
+        for (int i = 0; i <= size + 1; ++i)
+            text += "Key" + QByteArray::number(i) + "=later section\n";
         text += "[After]\nKey2=other section\n";
         const IniFile ini = IniFile::fromBytes(text);
         const IniSection s = ini.section(u"s");
@@ -125,6 +130,7 @@ TEST(IniFile, FindsEveryKeyInSectionsOfAnySize)
         EXPECT_FALSE(s.value(u"Key"_qs + QString::number(size + 1)).has_value()) << size;
         EXPECT_EQ(ini.value(u"Before", u"Key1"), u"other section"_qs);
         EXPECT_EQ(ini.value(u"After", u"Key2"), u"other section"_qs);
+        EXPECT_EQ(ini.sectionNames(), QStringList({"Before", "S", "After"}));
     }
 }
 
