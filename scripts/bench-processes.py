@@ -204,9 +204,10 @@ def largest_menu():
 # ---- benchmarks ---------------------------------------------------------------------------
 
 def benchmark_ms(folder, program, name, field="real_time"):
-    """A benchmark's time per iteration in ms, from its JSON output: wall time, or with field
-    "cpu_time" the processor time of the benchmark's thread (steadier on a busy machine, and
-    all of the time for work that stays on one thread)."""
+    """A benchmark's time per iteration in ms, from its JSON output (the median of its
+    repetitions when it was repeated): wall time, or with field "cpu_time" the processor time
+    of the benchmark's thread (steadier on a busy machine, and all of the time for work that
+    stays on one thread)."""
     path = os.path.join(folder, program + ".json")
     try:
         with open(path, encoding="utf-8") as f:
@@ -214,12 +215,18 @@ def benchmark_ms(folder, program, name, field="real_time"):
     except (OSError, ValueError, KeyError):
         fail(f"no benchmark output in {path}")
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
-    for entry in entries:
-        if entry.get("name") == name and entry.get("run_type", "iteration") == "iteration":
-            if entry.get("error_occurred"):
-                fail(f"{program} {name}: {entry.get('error_message', 'failed')}")
-            return entry[field] * scale[entry["time_unit"]]
-    fail(f"{program} has no {name}")
+    runs = [e for e in entries
+            if e.get("name") == name and e.get("run_type", "iteration") == "iteration"]
+    for entry in runs:
+        if entry.get("error_occurred"):
+            fail(f"{program} {name}: {entry.get('error_message', 'failed')}")
+    # The median of a benchmark run with repetitions, otherwise its one run.
+    medians = [e for e in entries
+               if e.get("run_name") == name and e.get("aggregate_name") == "median"]
+    if not (medians or runs):
+        fail(f"{program} has no {name}")
+    entry = (medians or runs)[0]
+    return entry[field] * scale[entry["time_unit"]]
 
 
 def benchmark_rows(folder):

@@ -12,7 +12,13 @@ cmake --build build-bench
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 for b in build-bench/bench/*_bench; do
-  "$b" --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json
+  repeat=()
+  # The scheme loads are compared as ratios: their repetitions are taken in random order, so
+  # that a slow moment of the machine falls on every size alike, and their medians compared.
+  if [[ $(basename "$b") == scheme_load_bench ]]; then
+    repeat=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true)
+  fi
+  "$b" "${repeat[@]}" --benchmark_out="$results/$(basename "$b").json" --benchmark_out_format=json
 done
 # Mode 101 through a private CUPS server against the simulated site.
 bash scripts/bench-system.sh build-bench | tee "$results/system.txt"
