@@ -3,6 +3,7 @@
 // How the C library allocates in a run without windows. Needs the C library only: the program
 // sets it before it loads the run library, and the benchmarks of what such a run does set it
 // too, so that they measure the run as it is.
+#include <cstdlib> // defines __GLIBC__ where it is the C library
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
