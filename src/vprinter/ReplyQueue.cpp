@@ -35,14 +35,13 @@ QByteArray ReplyQueue::read(int maxBytes, int64_t nowMs, const Timing& timing)
         const QByteArray thenSend = std::move(piece.thenSend);
         m_pieces.pop_front();
         if (!thenSend.isEmpty()) {
-            // The follow-on transfer starts when the first one has been read: never within
-            // the same read.
-            Timing later = timing;
-            later.latencyMs = std::max<int64_t>(1, timing.latencyMs);
+            // The follow-on transfer starts when the first one has been read, after the
+            // printer's latency, and never joins the same read.
             ReplyQueue rest;
-            rest.push(thenSend, {}, nowMs, later);
+            rest.push(thenSend, {}, nowMs, timing);
             // It goes ahead of replies queued after this one.
             m_pieces.insert(m_pieces.begin(), rest.m_pieces.begin(), rest.m_pieces.end());
+            break;
         }
     }
     return out;

@@ -166,25 +166,31 @@ TEST(MenuReadTest, APackedMenuIsKeptWhileTheMenuStaysTheSame)
 }
 
 // A menu whose reply would not fit the program's 32767-byte buffer comes as the header
-// alone, then, at the next read, exactly T bytes of payload.
+// alone, then, at the next read, exactly T bytes of payload: as soon as the header has been
+// read from a printer without latency, the printer's latency after it otherwise.
 TEST(MenuReadTest, LargeMenuComesAsHeaderThenPayload)
 {
-    PrinterConfig config;
     QByteArray text;
     QRandomGenerator random(7);
     while (text.size() < 60000)
         text += char('!' + random.bounded(90));
-    config.menuText = text;
-    VirtualPrinter printer(config);
+    for (const int64_t latency : {0, 25}) {
+        PrinterConfig config;
+        config.menuText = text;
+        config.latencyMs = latency;
+        VirtualPrinter printer(config);
 
-    printer.write(frame("06 03"), 0);
-    const QByteArray header = printer.read(32768, 0);
-    ASSERT_EQ(header.size(), 11);
-    const uint32_t total = le32(header, 5);
-    EXPECT_EQ(total, uint32_t(buildMenuPayload(text).size()));
-    EXPECT_TRUE(printer.read(32768, 0).isEmpty()) << "the payload never joins the header's read";
-    const QByteArray payload = printer.read(int(total) + 100, printer.nextReadableAtMs());
-    EXPECT_EQ(payload, buildMenuPayload(text));
+        printer.write(frame("06 03"), 0);
+        const QByteArray header = printer.read(32768, latency);
+        ASSERT_EQ(header.size(), 11) << "the payload never joins the header's read";
+        const uint32_t total = le32(header, 5);
+        EXPECT_EQ(total, uint32_t(buildMenuPayload(text).size()));
+        if (latency > 0) {
+            EXPECT_TRUE(printer.read(32768, 2 * latency - 1).isEmpty());
+        }
+        const QByteArray payload = printer.read(int(total) + 100, 2 * latency);
+        EXPECT_EQ(payload, buildMenuPayload(text)) << "latency " << latency;
+    }
 }
 
 TEST(ConfigFromSchemeTest, SettingsFromTheItemsAndMenuFromTheItemLists)
