@@ -156,9 +156,12 @@ int RunProgram(const WindowHooks* windows)
         return kExitFailed;
     }
     const QStringList args = QCoreApplication::arguments().mid(1);
-    // A run without windows is over within moments: its record of exchanges is written once.
-    if (!showsWindows(args))
+    // A run without windows is over within moments: its record of exchanges is written once,
+    // and its exchanges run where they are asked for, with no window messages to handle.
+    if (!showsWindows(args)) {
         PrinterStateRecord::setWrites(PrinterStateRecord::Writes::AtRunEnd);
+        Platform::setExchangesOnCallersThread();
+    }
     if (args.value(0) == u"--help" || args.value(0) == u"-h") {
         out() << kUsage;
         return kExitOk;

@@ -1,5 +1,7 @@
 #include "ExchangeWorker.h"
 
+#include "LastError.h"
+
 #include <chrono>
 
 namespace ps {
@@ -17,6 +19,20 @@ ExchangeWorker::~ExchangeWorker()
 
 bool ExchangeWorker::start(std::function<void()> job)
 {
+    if (m_runs == Runs::OnCallersThread) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_running || m_stop)
+                return false;
+            m_running = true;
+        }
+        const uint32_t callersError = GetLastError();
+        job();
+        SetLastError(callersError);
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = false;
+        return true;
+    }
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         if (m_running || m_stop)

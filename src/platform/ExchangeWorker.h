@@ -11,14 +11,21 @@ namespace ps {
 // The one thread that serves a run's exchanges with printers, started at the first one and
 // ended with the run, so that an exchange does not pay for a thread of its own. One job at
 // a time: the caller starts it, then waits for it while it handles window messages.
+//
+// A run without windows has no window messages to handle meanwhile: its jobs run on the
+// thread that starts them, and no thread is started (which cost such a run close to a
+// millisecond). A job leaves that thread's last error as it found it, as on a thread of its own.
 class ExchangeWorker {
 public:
-    ExchangeWorker() = default;
+    enum class Runs { OnItsThread, OnCallersThread };
+
+    explicit ExchangeWorker(Runs runs = Runs::OnItsThread) : m_runs(runs) {}
     ~ExchangeWorker();
     ExchangeWorker(const ExchangeWorker&) = delete;
     ExchangeWorker& operator=(const ExchangeWorker&) = delete;
 
-    // Runs `job` on the worker thread; false when a job is still running.
+    // Runs `job` on the worker thread, or runs it to its end on the caller's; false when a job
+    // is still running.
     bool start(std::function<void()> job);
     // True when the job has ended, waiting at most `timeoutMs` for it.
     bool wait(int64_t timeoutMs);
@@ -28,6 +35,7 @@ public:
 private:
     void serve();
 
+    const Runs m_runs;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::function<void()> m_job;

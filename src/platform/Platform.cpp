@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <atomic>
+
 namespace ps {
 
 bool writeLocalPortOrFile(const QString& portOrFile, QByteArrayView data)
@@ -65,14 +67,22 @@ std::unique_ptr<ExchangeWorker>& workerSlot()
     return worker;
 }
 
+std::atomic<ExchangeWorker::Runs> exchangesRun{ExchangeWorker::Runs::OnItsThread};
+
 } // namespace
 
 ExchangeWorker& Platform::exchangeWorker()
 {
     auto& worker = workerSlot();
     if (!worker)
-        worker = std::make_unique<ExchangeWorker>();
+        worker = std::make_unique<ExchangeWorker>(exchangesRun.load());
     return *worker;
+}
+
+void Platform::setExchangesOnCallersThread()
+{
+    exchangesRun = ExchangeWorker::Runs::OnCallersThread;
+    workerSlot().reset();
 }
 
 DriverChannelSection& Platform::driverChannelSection()
@@ -86,6 +96,7 @@ DriverChannelSection& Platform::driverChannelSection()
 void Platform::endRun()
 {
     workerSlot().reset();
+    exchangesRun = ExchangeWorker::Runs::OnItsThread;
     channelSlot().reset();
     setSpooler(std::make_unique<NoSpooler>());
     setVendorUsb(std::make_unique<NoVendorUsb>());

@@ -30,6 +30,9 @@ public:
     static DriverChannelSection& driverChannelSection();
     // The thread that serves this run's exchanges with printers.
     static ExchangeWorker& exchangeWorker();
+    // A run without windows serves its exchanges on the thread that asks for them (see
+    // ExchangeWorker); endRun sets it back.
+    static void setExchangesOnCallersThread();
 
     // Each returns the part it replaced.
     static std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> part);
@@ -40,7 +43,8 @@ public:
     static std::unique_ptr<UsbPrintDevices> setUsbDevices(std::unique_ptr<UsbPrintDevices> part);
     static std::unique_ptr<SharedSections> setSharedSections(std::unique_ptr<SharedSections> part);
 
-    // The run ends, by whatever path: the exchange worker stops, the driver channel's section
+    // The run ends, by whatever path: the exchange worker stops (the next run's has a thread of
+    // its own again), the driver channel's section
     // is removed and the spooler, vendor library and USB devices are put back to none, so that
     // a backend writes what it keeps for the next run now, while the clock and the files still
     // serve it.

@@ -4,6 +4,7 @@
 #include "comm/DriverChannel.h"
 #include "comm/UsbExchange.h"
 #include "platform/DriverSection.h"
+#include "platform/LastError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,10 +130,9 @@ public:
     std::set<std::thread::id> threads;
 };
 
-TEST_F(RunSessionTest, OneThreadServesTheRunsExchanges)
+// Four item reads over USB, each checked.
+void readItemsOverUsb(const QByteArray& itemReply)
 {
-    auto* usb = new ThreadNotingUsb(site);
-    ScopedVendorUsb scopedUsb{std::unique_ptr<VendorUsb>(usb)};
     for (int i = 0; i < 4; ++i) {
         UsbExchangeRequest request;
         request.usbPrinter = 0;
@@ -144,6 +144,13 @@ TEST_F(RunSessionTest, OneThreadServesTheRunsExchanges)
         ASSERT_TRUE(reply) << i;
         EXPECT_EQ(reply->left(8), itemReply) << i;
     }
+}
+
+TEST_F(RunSessionTest, OneThreadServesTheRunsExchanges)
+{
+    auto* usb = new ThreadNotingUsb(site);
+    ScopedVendorUsb scopedUsb{std::unique_ptr<VendorUsb>(usb)};
+    readItemsOverUsb(itemReply);
     ASSERT_EQ(usb->threads.size(), 1u);
     EXPECT_NE(*usb->threads.begin(), std::this_thread::get_id());
     EXPECT_EQ(Platform::exchangeWorker().threadsStarted(), 1);
@@ -151,6 +158,28 @@ TEST_F(RunSessionTest, OneThreadServesTheRunsExchanges)
     // The run's end stops it; the next run has a thread of its own.
     Platform::endRun();
     EXPECT_EQ(Platform::exchangeWorker().threadsStarted(), 0);
+}
+
+// A run without windows does its exchanges on its own thread and starts none; the thread's
+// last error is the one it had before. The next run serves them on a thread again.
+TEST_F(RunSessionTest, ARunWithoutWindowsExchangesOnItsOwnThread)
+{
+    auto* usb = new ThreadNotingUsb(site);
+    ScopedVendorUsb scopedUsb{std::unique_ptr<VendorUsb>(usb)};
+    Platform::setExchangesOnCallersThread();
+    SetLastError(kErrorInvalidHandle);
+    readItemsOverUsb(itemReply);
+    EXPECT_EQ(GetLastError(), kErrorInvalidHandle);
+    EXPECT_EQ(usb->threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(Platform::exchangeWorker().threadsStarted(), 0);
+
+    // The run's end put the vendor library back to none.
+    Platform::endRun();
+    ScopedVendorUsb nextRunsUsb{std::unique_ptr<VendorUsb>(usb = new ThreadNotingUsb(site))};
+    readItemsOverUsb(itemReply);
+    EXPECT_EQ(Platform::exchangeWorker().threadsStarted(), 1);
+    ASSERT_EQ(usb->threads.size(), 1u);
+    EXPECT_NE(*usb->threads.begin(), std::this_thread::get_id());
 }
 
 // Sites of the demo printers whose driver folder and state file are in a folder of the test's.
