@@ -18,7 +18,7 @@ inline void UseShortRunAllocator()
     // and by a simulated printer) does not fault in fresh pages each time.
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-    // The exchange thread allocates from the same heap: an arena of its own would be 64 MB of
+    // A thread of the run allocates from the same heap: an arena of its own would be 64 MB of
     // address space whose pages are touched one by one.
     mallopt(M_ARENA_MAX, 1);
     // A small block freed is merged with its free neighbours at once, not kept on a list of
