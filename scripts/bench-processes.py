@@ -204,7 +204,7 @@ def largest_menu():
 # ---- benchmarks ---------------------------------------------------------------------------
 
 def benchmark_ms(folder, program, name, field="real_time"):
-    """A benchmark's time per iteration in ms, from its JSON output (the median of its
+    """A benchmark's time per iteration in ms, from its JSON output (the fastest of its
     repetitions when it was repeated): wall time, or with field "cpu_time" the processor time
     of the benchmark's thread (steadier on a busy machine, and all of the time for work that
     stays on one thread)."""
@@ -217,16 +217,13 @@ def benchmark_ms(folder, program, name, field="real_time"):
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     runs = [e for e in entries
             if e.get("name") == name and e.get("run_type", "iteration") == "iteration"]
+    if not runs:
+        fail(f"{program} has no {name}")
     for entry in runs:
         if entry.get("error_occurred"):
             fail(f"{program} {name}: {entry.get('error_message', 'failed')}")
-    # The median of a benchmark run with repetitions, otherwise its one run.
-    medians = [e for e in entries
-               if e.get("run_name") == name and e.get("aggregate_name") == "median"]
-    if not (medians or runs):
-        fail(f"{program} has no {name}")
-    entry = (medians or runs)[0]
-    return entry[field] * scale[entry["time_unit"]]
+    # The fastest repetition: a busy moment of the machine only ever adds time.
+    return min(entry[field] * scale[entry["time_unit"]] for entry in runs)
 
 
 def benchmark_rows(folder):

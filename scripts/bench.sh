@@ -13,8 +13,8 @@ results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 for b in build-bench/bench/*_bench; do
   repeat=()
-  # The scheme loads are compared as ratios: their repetitions are taken in random order, so
-  # that a slow moment of the machine falls on every size alike, and their medians compared.
+  # The scheme loads are compared as ratios: nine repetitions each, taken in random order so
+  # that a slow spell of the machine does not fall on one size alone, the fastest compared.
   if [[ $(basename "$b") == scheme_load_bench ]]; then
     repeat=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true)
   fi
