@@ -166,8 +166,8 @@ TEST(MenuReadTest, APackedMenuIsKeptWhileTheMenuStaysTheSame)
 }
 
 // A menu whose reply would not fit the program's 32767-byte buffer comes as the header
-// alone, then, at the next read, exactly T bytes of payload: as soon as the header has been
-// read from a printer without latency, the printer's latency after it otherwise.
+// alone, then, at the next read, exactly T bytes of payload: at once from a printer without
+// latency, otherwise the printer's latency after the header was read.
 TEST(MenuReadTest, LargeMenuComesAsHeaderThenPayload)
 {
     QByteArray text;
