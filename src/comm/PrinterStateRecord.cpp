@@ -16,7 +16,8 @@ struct Kept {
     bool outcome = false;
 };
 
-// The exchange thread stores, the thread that ends the run writes.
+// An exchange stores, on the exchange thread in a run with windows; the thread that ends the
+// run writes.
 std::mutex g_mutex;
 PrinterStateRecord::Writes g_writes = PrinterStateRecord::Writes::AfterEachExchange;
 std::optional<Kept> g_kept;

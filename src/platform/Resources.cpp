@@ -52,8 +52,10 @@ const std::vector<IndexBundle>& index()
                 qsizetype end = text.indexOf('\n', start);
                 if (end < 0)
                     end = text.size();
-                if (end > start)
-                    bundle.lines.emplace_back(text.constData() + start, end - start);
+                // A line without a name and a path is passed over.
+                const QByteArrayView line(text.constData() + start, end - start);
+                if (line.indexOf(' ') > 0)
+                    bundle.lines.push_back(line);
                 start = end + 1;
             }
         }
