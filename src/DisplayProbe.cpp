@@ -92,8 +92,8 @@ QString whyNoX11()
         .arg(QString::fromLocal8Bit(host));
 }
 
-// Qt's platform plugin of that name is installed where Qt looks for it.
-bool platformPluginInstalled(const QString& name)
+// The folders where Qt looks for its platform plugins.
+QStringList platformPluginFolders()
 {
     QStringList folders;
     const QString pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
@@ -103,11 +103,32 @@ bool platformPluginInstalled(const QString& name)
          qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts))
         folders << root + u"/platforms"_qs;
     folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms"_qs;
-    for (const QString& folder : folders) {
+    return folders;
+}
+
+// Qt's platform plugin of that name is installed where Qt looks for it.
+bool platformPluginInstalled(const QString& name)
+{
+    for (const QString& folder : platformPluginFolders()) {
         if (!QDir(folder).entryList({u"libq"_qs + name + u"*.so"_qs}, QDir::Files).isEmpty())
             return true;
     }
     return false;
+}
+
+// The names of the platform plugins installed ("offscreen", "xcb", ...), for a message.
+QStringList installedPlatforms()
+{
+    QStringList names;
+    for (const QString& folder : platformPluginFolders()) {
+        for (QString file : QDir(folder).entryList({u"libq*.so"_qs}, QDir::Files)) {
+            file = file.mid(4).chopped(3);
+            if (!names.contains(file))
+                names << file;
+        }
+    }
+    names.sort();
+    return names;
 }
 
 QString whyNoWayland()
@@ -127,6 +148,13 @@ QString whyNoWayland()
 }
 
 } // namespace
+
+void ChooseWaylandWithoutX11()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+}
 
 QStringList WhyNoDisplay()
 {
@@ -151,6 +179,9 @@ QStringList WhyNoDisplay()
                                                 : u"Qt's X11 platform plugin is not installed"_qs;
         else if (name.startsWith(u"wayland"))
             why = whyNoWayland();
+        else if (!platformPluginInstalled(name))
+            why = QStringLiteral("Qt has no platform plugin \"%1\"; the platforms installed are: %2")
+                      .arg(name, installedPlatforms().join(u", "));
         if (why.isEmpty())
             return {}; // other platforms (offscreen, vnc...) are Qt's to start
         reasons << why;

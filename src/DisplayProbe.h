@@ -9,4 +9,8 @@ namespace ps {
 // first: the reasons none can, or nothing when one can.
 QStringList WhyNoDisplay();
 
+// A session with a Wayland display and no X11 display: Qt's default would try X11 alone, so the
+// Wayland platform is chosen (QT_QPA_PLATFORM) before it is probed and started.
+void ChooseWaylandWithoutX11();
+
 } // namespace ps

@@ -1,12 +1,15 @@
 #include "PlatformChoice.h"
 
+#include "app/ExitStatus.h"
+#include "app/MachinePrinters.h"
 #include "platform/Platform.h"
 #include "platform/system/SystemPlatform.h"
 #include "sim/SelectPlatform.h"
+#include "sim/SiteState.h"
 
 namespace ps {
 
-bool InstallChosenPlatform(QString* error)
+int InstallChosenPlatform(QString* error)
 {
     const QString platform = qEnvironmentVariable("PRINTER_SETTINGS_PLATFORM");
     const bool system =
@@ -14,38 +17,45 @@ bool InstallChosenPlatform(QString* error)
         (platform.isEmpty() && qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_SITE"));
     if (system) {
         installSystemPlatform();
-        return true;
+        return kExitOk;
     }
-    if (platform.isEmpty() || platform == u"sim")
-        return sim::installPlatformFromEnvironment(error);
+    if (platform.isEmpty() || platform == u"sim") {
+        if (!sim::installPlatformFromEnvironment(error))
+            return kExitUsage;
+        // Checked before anything is set: a set that the printers cannot keep is not a success.
+        if (const auto state = sim::usableSiteStateFolder(); !state) {
+            if (error)
+                *error = state.error().text;
+            return kExitFailed;
+        }
+        return kExitOk;
+    }
     if (error)
         *error = QStringLiteral("PRINTER_SETTINGS_PLATFORM=%1 is not available; use system or sim.")
                      .arg(platform);
-    return false;
+    return kExitUsage;
 }
 
 int ListPrinters(QTextStream& out, QTextStream& err)
 {
-    const Spooler& spooler = Platform::spooler();
-    QString error;
-    const auto names = spooler.printerNames(&error);
-    if (!names) {
-        err << "printer-settings: " << error << "\n";
-        return 1;
+    const auto printers = MachinePrinters();
+    if (!printers) {
+        err << "printer-settings: " << printers.error().text << "\n"
+            << "printer-settings: PRINTER_SETTINGS_PLATFORM=sim shows the demo printers.\n";
+        return kExitFailed;
     }
-    for (const QString& name : *names) {
-        const auto info = spooler.printerInfo(name);
-        out << name << "\t";
-        if (info) {
-            out << info->portName;
-            if (info->attributes & kPrinterAttributeWorkOffline)
-                out << "\toffline";
-        } else {
+    for (const ListedPrinter& printer : *printers) {
+        out << printer.name << "\t";
+        if (printer.gone) {
             out << "(gone)";
+        } else {
+            out << printer.port;
+            if (printer.offline)
+                out << "\toffline";
         }
         out << "\n";
     }
-    return 0;
+    return kExitOk;
 }
 
 } // namespace ps

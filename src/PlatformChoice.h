@@ -8,8 +8,9 @@ namespace ps {
 // Sets up the platform the environment asks for: PRINTER_SETTINGS_PLATFORM "system" (the
 // machine's CUPS queues and USB printers) or "sim" (the simulated site). Unset or empty, a
 // site file (PRINTER_SETTINGS_SITE) chooses the simulated site and the system is the default.
-// False, with the reason, when the choice cannot be used.
-bool InstallChosenPlatform(QString* error);
+// kExitOk, or the exit status with the reason: kExitUsage when the choice cannot be used,
+// kExitFailed when the simulated site's state folder is not the user's own.
+int InstallChosenPlatform(QString* error);
 
 // Prints each printer the chosen platform knows with its port name; the exit status.
 int ListPrinters(QTextStream& out, QTextStream& err);

@@ -173,17 +173,17 @@ int RunProgram(const WindowHooks* windows)
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out(), err());
     if (args.value(0) == u"--list-printers") {
-        if (!InstallChosenPlatform(&error)) {
+        if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
             err() << "printer-settings: " << error << "\n";
-            return kExitUsage;
+            return status;
         }
         return ListPrinters(out(), err());
     }
     // Settings snapshots: export, compare, apply.
     if (IsSnapshotCommand(args.value(0))) {
-        if (!InstallChosenPlatform(&error)) {
+        if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
             err() << "printer-settings: " << error << "\n";
-            return kExitUsage;
+            return status;
         }
         return RunSnapshotCommand(args, out(), err());
     }
@@ -193,9 +193,9 @@ int RunProgram(const WindowHooks* windows)
         return kExitUsage;
     }
 
-    if (!InstallChosenPlatform(&error)) {
+    if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
         err() << "printer-settings: " << error << "\n";
-        return kExitUsage;
+        return status;
     }
     if (windows && windows->setUp)
         windows->setUp();

@@ -16,6 +16,7 @@
 int main(int argc, char** argv)
 {
     // Qt ends the process when no platform can start: say why first.
+    ps::ChooseWaylandWithoutX11();
     const QStringList reasons = ps::WhyNoDisplay();
     if (!reasons.isEmpty()) {
         std::fprintf(stderr, "printer-settings: the display cannot be opened: %s.\n",

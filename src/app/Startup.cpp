@@ -1,7 +1,9 @@
 #include "Startup.h"
 
+#include "MachinePrinters.h"
 #include "WindowFactory.h"
 #include "comm/SpoolerQueries.h"
+#include "messages/DesignCaptions.h"
 #include "messages/MessageTable.h"
 #include "platform/IniFile.h"
 #include "platform/IntText.h"
@@ -57,6 +59,16 @@ QString whyNoMenu(const Status& download)
         return QStringLiteral("no settings scheme was found for the printer \"%1\"; %2")
             .arg(CurrentPrinter, why);
     return why;
+}
+
+// The spooler cannot open the printer and does not list it.
+bool printerUnknown(const QString& printer)
+{
+    const Spooler& spooler = Platform::spooler();
+    if (spooler.canOpen(printer))
+        return false;
+    const auto names = spooler.printerNames(nullptr);
+    return names && !names->contains(printer, Qt::CaseInsensitive);
 }
 
 int windowNotAvailable(const char* what)
@@ -144,6 +156,14 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
             return kExitFailed;
         }
 
+        // A name the spooler does not know is said as such, before the messages about a
+        // printer that does not answer or has no scheme would send the user the wrong way.
+        if (printerUnknown(CurrentPrinter)) {
+            showError(DesignCaptions.UnknownPrinter.arg(CurrentPrinter));
+            explain(DesignCaptions.UnknownPrinter.arg(CurrentPrinter));
+            return kExitFailed;
+        }
+
         // 5. The work folder, the user's own.
         if (const auto folder = MakeWorkFolder(); !folder) {
             showError(folder.error().text);
@@ -228,6 +248,16 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
 
 int RunStartup(const QStringList& arguments)
 {
+    // Started from the desktop's menu: the user picks the printer first.
+    if (arguments.isEmpty() && g_windowFactory) {
+        if (Platform::system().mainViewExists())
+            return kExitFailed;
+        const auto printers = MachinePrinters();
+        const auto chosen =
+            g_windowFactory->choosePrinter(printers.value_or(QList<ListedPrinter>()),
+                                           printers ? QString() : printers.error().text);
+        return chosen ? RunStartup(QStringList{*chosen}) : kExitOk;
+    }
     PreparedRun prepared;
     if (const int status = PrepareRun(arguments, prepared); status != kExitOk)
         return status;

@@ -21,7 +21,11 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
     if (!spooler.canOpen(printer) || command.size() > qsizetype(DriverSection::kDataCapacity))
         return false;
     // The section stays mapped for the run: made at the first exchange, removed at its end.
+    // Other runs of the user share it: the lock keeps their exchanges from crossing.
     DriverChannelSection& section = Platform::driverChannelSection();
+    const auto channelLock = section.lockExchange();
+    if (!channelLock)
+        return false;
     uint8_t* base = section.data();
     if (!base)
         return false;

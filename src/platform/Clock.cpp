@@ -11,11 +11,11 @@ QDateTime SystemClock::utcNow() const
     return QDateTime::currentDateTimeUtc();
 }
 
-int32_t SystemClock::timeZoneBiasMinutes() const
+int32_t SystemClock::timeZoneBiasMinutesAt(const QDateTime& utc) const
 {
     // The C library's local time: it reads the zone once, where building a QTimeZone of the
     // system's zone parses the whole zone database entry on every first use.
-    return -QDateTime::currentDateTime().offsetFromUtc() / 60;
+    return -utc.toLocalTime().offsetFromUtc() / 60;
 }
 
 int64_t SystemClock::monotonicMs() const
@@ -41,6 +41,16 @@ VirtualClock::VirtualClock(QDateTime startUtc, int32_t biasMinutes)
 {
 }
 
+VirtualClock::VirtualClock(QDateTime startUtc, QTimeZone zone)
+    : m_start(std::move(startUtc)), m_bias(0), m_zone(std::move(zone))
+{
+}
+
+int32_t VirtualClock::timeZoneBiasMinutesAt(const QDateTime& utc) const
+{
+    return m_zone ? -m_zone->offsetFromUtc(utc) / 60 : m_bias;
+}
+
 QDateTime VirtualClock::utcNow() const
 {
     return m_start.addMSecs(m_nowMs.load());
@@ -55,6 +65,16 @@ void VirtualClock::sleepMs(int64_t ms)
 {
     if (ms > 0)
         m_nowMs.fetch_add(ms);
+}
+
+QDateTime LocalWallClock(const Clock& clock)
+{
+    // One instant for both the time and its offset, so that the hour summer time begins or ends
+    // gives the time the computer shows.
+    const QDateTime utc = clock.utcNow();
+    QDateTime local = utc.addSecs(-60 * qint64(clock.timeZoneBiasMinutesAt(utc)));
+    local.setTimeSpec(Qt::UTC);
+    return local;
 }
 
 } // namespace ps

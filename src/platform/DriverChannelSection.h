@@ -19,9 +19,17 @@ public:
     DriverChannelSection& operator=(const DriverChannelSection&) = delete;
 
     const QString& name() const { return m_name; }
-    // The mapped section (DriverSection::kSize bytes); null when it cannot be made, and made
-    // again at the next call.
+    // Every run of the user in this login session shares the section: an exchange holds this
+    // lock from writing its command to reading its reply. Nothing when another run kept it
+    // longer than kLockTimeoutMs.
+    std::unique_ptr<SectionLock> lockExchange();
+    // The mapped section (DriverSection::kSize bytes), under the lock; null when it cannot be
+    // made, and made again at the next call. Mapped again when another run that ended removed
+    // the name.
     uint8_t* data();
+
+    // Longer than one exchange of another run may take (its driver waits 5 s for a reply).
+    static constexpr int64_t kLockTimeoutMs = 15000;
 
 private:
     SharedSections& m_sections;

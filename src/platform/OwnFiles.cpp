@@ -20,15 +20,24 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// Makes the missing folders above `folder` owner-only too: whichever of the program's folders is
+// made first (a state folder's parent by the printer-data store, say), it is the user's alone.
+void makeParentsOwnerOnly(const QString& folder)
+{
+    const QString parent = QFileInfo(folder).path();
+    if (parent == folder || QFileInfo(parent).isDir())
+        return;
+    makeParentsOwnerOnly(parent);
+    ::mkdir(QFile::encodeName(parent).constData(), 0700);
+}
+
 } // namespace
 
 Result<QString> OwnFolder(const QString& path)
 {
     QString folder = QDir::cleanPath(path);
     const QByteArray name = QFile::encodeName(folder);
-    const QString parent = QFileInfo(folder).path();
-    if (!QFileInfo(parent).isDir())
-        QDir().mkpath(parent);
+    makeParentsOwnerOnly(folder);
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return fail(
             QStringLiteral("The folder %1 cannot be made: %2").arg(folder, systemError(errno)));

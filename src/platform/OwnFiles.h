@@ -13,7 +13,7 @@ namespace ps {
 
 // The folder at path, made owner-only (0700) when missing. Refused when it is a link, not a
 // folder, belongs to another user or is open to others (any group or other permission bit).
-// Its parent folders are made as usual when missing. Returns the path ending in "/".
+// Missing parent folders are made owner-only as well. Returns the path ending in "/".
 Result<QString> OwnFolder(const QString& path);
 
 // A file name without folders: not empty, not "." or "..", no "/", "\" or NUL.

@@ -44,8 +44,7 @@ bool printerReachable(const QString& printer)
 // The user's short date and long time, without a time-zone name.
 QString localDateTimeText()
 {
-    const Clock& clock = Platform::clock();
-    const QDateTime local = clock.utcNow().addSecs(-60 * qint64(clock.timeZoneBiasMinutes()));
+    const QDateTime local = LocalWallClock(Platform::clock());
     const QLocale locale;
     QString time = locale.timeFormat(QLocale::LongFormat);
     time.remove(QStringLiteral(" t"));
@@ -182,8 +181,19 @@ void TSchemeOptions2::storeValues(ArrSettingItems& items, const std::vector<int3
 Status TSchemeOptions2::ReadPageFromPrinter(uint8_t page)
 {
     const int32_t number = onlineUsbNumber(CurrentPrinter);
-    if (number < 0)
-        return fail(QStringLiteral("the printer %1 is not online on a USB port").arg(CurrentPrinter));
+    if (number < 0) {
+        // Said as the user would act on it: an offline printer is switched on or its queue
+        // started; a network printer is read over USB only.
+        QString port;
+        bool online = false;
+        if (GetPrinterPort(CurrentPrinter, port, online) && !online)
+            return fail(QStringLiteral("the printer %1 is offline (its queue is stopped or it "
+                                       "is switched off)")
+                            .arg(CurrentPrinter));
+        return fail(QStringLiteral("the printer %1 is not on a USB port; its values are read "
+                                   "over USB only")
+                        .arg(CurrentPrinter));
+    }
     return readPageValues(number, page);
 }
 

@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <cstring>
+#include <vector>
 
 namespace ps::sim {
 
@@ -23,14 +25,16 @@ namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
 
+// Another run saving the same site's state holds its lock for a moment.
+constexpr int kStateLockTimeoutMs = 5000;
+
 // A state file is a few kilobytes; anything far larger is not one.
 constexpr qint64 kMaxStateFileBytes = 1024 * 1024;
 
 // The machine's local time, against which a printer's clock is kept between runs.
 int64_t localSeconds()
 {
-    const Clock& clock = Platform::clock();
-    return clock.utcNow().toSecsSinceEpoch() - int64_t(clock.timeZoneBiasMinutes()) * 60;
+    return LocalWallClock(Platform::clock()).toSecsSinceEpoch();
 }
 
 // The driver keeps waiting for a printer's reply this long.
@@ -202,35 +206,40 @@ void SimSite::saveStateIfChanged()
     Guard guard(m_lock);
     const int64_t now = Platform::clock().monotonicMs();
     const int64_t local = localSeconds();
-    bool changed = false;
+    std::vector<bool> changed(m_devices.size(), false);
+    bool anyChanged = false;
     for (size_t i = 0; i < m_devices.size(); ++i) {
         if (!m_devices[i])
             continue; // a printer the run never reached keeps what it had
         vprinter::PrinterMemory memory = m_devices[i]->memory(now, local);
         if (!memory.sameAs(m_saved[i])) {
             m_saved[i] = memory;
-            changed = true;
+            changed[i] = anyChanged = true;
         }
     }
-    if (!changed)
+    if (!anyChanged)
         return;
+    // A folder that is not the user's own keeps nothing (start-up refuses such a folder).
+    const QFileInfo file(m_config.stateFile);
+    if (!OwnFolder(file.absolutePath()))
+        return;
+    // Other runs on the same site may have saved since this one started (two printers set at
+    // once): the file is read again under a lock, and only the printers this run changed are
+    // written over.
+    QLockFile lock(m_config.stateFile + QStringLiteral(".lock"));
+    lock.tryLock(kStateLockTimeoutMs);
+    const auto bytes = ReadRegularFile(m_config.stateFile, kMaxStateFileBytes, false);
+    SiteState state = parseSiteState(bytes ? *bytes : QByteArray(), m_config.stateSite);
     // The file holds every printer of the site, as if each had been reached.
-    SiteState state{m_config.stateSite, {}};
     for (qsizetype i = 0; i < m_config.devices.size(); ++i) {
         const SiteDevice& device = m_config.devices[i];
-        if (!m_devices[size_t(i)]) {
-            vprinter::VirtualPrinter untouched(device.config);
-            const auto it = m_restored.devices.constFind(device.id);
-            if (it != m_restored.devices.cend())
-                untouched.restore(*it, now, local);
-            m_saved[size_t(i)] = untouched.memory(now, local);
-        }
-        state.devices.insert(device.id, m_saved[size_t(i)]);
+        if (changed[size_t(i)])
+            state.devices.insert(device.id, m_saved[size_t(i)]);
+        else if (!state.devices.contains(device.id))
+            state.devices.insert(device.id,
+                                 vprinter::VirtualPrinter(device.config).memory(now, local));
     }
-    // A folder that is not the user's own keeps nothing: the run goes on without it.
-    const QFileInfo file(m_config.stateFile);
-    if (OwnFolder(file.absolutePath()) &&
-        WriteFileAtomically(m_config.stateFile, siteStateText(state)))
+    if (WriteFileAtomically(m_config.stateFile, siteStateText(state)))
         ++m_stateWrites;
 }
 

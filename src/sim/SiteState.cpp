@@ -1,6 +1,7 @@
 #include "SiteState.h"
 
 #include "platform/IniFile.h"
+#include "platform/OwnFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,6 +24,15 @@ QString siteStateFolder()
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
     return base + QStringLiteral("/printer-settings/");
+}
+
+Result<QString> usableSiteStateFolder()
+{
+    const auto folder = OwnFolder(siteStateFolder());
+    if (!folder)
+        return fail(QStringLiteral("the simulated printers cannot keep their settings: %1")
+                        .arg(folder.error().text));
+    return folder;
 }
 
 QString siteStateFile(const QString& sitePath)

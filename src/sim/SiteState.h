@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "vprinter/PrinterMemory.h"
 
 #include <QByteArray>
@@ -14,6 +15,9 @@ namespace ps::sim {
 // $XDG_STATE_HOME/printer-settings/, or ~/.local/state/printer-settings/ without it; ends
 // in "/".
 QString siteStateFolder();
+// The state folder, made when missing; why not when it cannot be the user's own (then the
+// printers could keep nothing, and a set that looked confirmed would be lost).
+Result<QString> usableSiteStateFolder();
 // The state file of a site file: "demo.ini" for the built-in site (an empty path), otherwise
 // "site-<hash of the site file's absolute path>.ini"; in siteStateFolder().
 QString siteStateFile(const QString& sitePath);

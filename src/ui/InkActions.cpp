@@ -66,10 +66,7 @@ void writeTimeData(const QString& text)
 // The machine's wall-clock time.
 QDateTime localNow()
 {
-    const Clock& clock = Platform::clock();
-    QDateTime now = clock.utcNow().addSecs(-60 * qint64(clock.timeZoneBiasMinutes()));
-    now.setTimeSpec(Qt::UTC);
-    return now;
+    return LocalWallClock(Platform::clock());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "UiWindowFactory.h"
 
 #include "GroupDialogs.h"
+#include "PrinterChooser.h"
 #include "app/Startup.h"
 #include "ui/inkjet/uInkSet.h"
 #include "ui/inkjet/uInquiry.h"
@@ -58,6 +59,21 @@ void UiWindowFactory::bringToForeground()
         m_mainWindow->raise();
         m_mainWindow->activateWindow();
     }
+}
+
+std::optional<QString> UiWindowFactory::choosePrinter(const QList<ListedPrinter>& printers,
+                                                      const QString& listError)
+{
+    PrinterChooser chooser(printers, listError);
+    if (m_quitAfterShow) {
+        QTimer::singleShot(0, &chooser, [this, &chooser] {
+            std::fprintf(stderr, "printer-settings: printer chooser shown after %lld ms\n",
+                         static_cast<long long>(m_sinceStart.elapsed()));
+            chooser.reject();
+        });
+    }
+    chooser.exec();
+    return chooser.chosen();
 }
 
 int UiWindowFactory::exec()

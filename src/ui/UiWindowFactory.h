@@ -26,6 +26,8 @@ public:
     bool createItemModeWindows() override;
     bool createMainView(bool show) override;
     void bringToForeground() override;
+    std::optional<QString> choosePrinter(const QList<ListedPrinter>& printers,
+                                         const QString& listError) override;
     int exec() override;
 
     TfrmMainView2* mainView() const { return m_mainView.get(); }

@@ -223,8 +223,9 @@ void TfrmMainView2::FormCreate()
     }
     if (StartPage == 100)
         LoadLocalScheme();
-    // The application is known by the printer it sets, in the task bar too.
-    QGuiApplication::setApplicationDisplayName(CurrentPrinter);
+    // The title names the printer already: an application display name would be added to it
+    // by the window system and show the printer twice.
+    QGuiApplication::setApplicationDisplayName(QString());
     setWindowTitle(CurrentPrinter + u' ' + MessageTable.MainCaption);
 
     QString port;

@@ -6,6 +6,10 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace ps {
 namespace {
 
@@ -68,6 +72,48 @@ TEST_F(DriverFixture, WritesTheSectionLayout)
     EXPECT_EQ(length, 12);
     EXPECT_EQ(QByteArray(buffer, 12), reply);
     EXPECT_EQ(GetLastError(), 0u);
+}
+
+TEST_F(DriverFixture, TwoProcessesExchangingAtOnceEachReadTheirOwnReply)
+{
+    // A driver that answers with the command it finds in the section, after a moment in which
+    // another run could write its own command there.
+    spooler->driver = [](const QString& name, uint32_t) {
+        auto section = Platform::sharedSections().open(name, DriverSection::kSize);
+        if (!section)
+            return PrinterDataReply{kErrorFileNotFound, 0, {}, 0};
+        uint8_t* base = section->data();
+        const uint32_t length = qMin<uint32_t>(qFromLittleEndian<uint32_t>(base + 4), 64);
+        const QByteArray command(reinterpret_cast<const char*>(base + 128), length);
+        for (int i = 0; i < 500; ++i)
+            std::this_thread::yield();
+        qToLittleEndian<uint32_t>(length, base + 8);
+        memcpy(base + 128, command.constData(), length);
+        return PrinterDataReply{0, kRegDword, QByteArray("\x01\0\0\0", 4), 4};
+    };
+    const auto exchange = [](char tag) {
+        int crossed = 0;
+        for (int i = 0; i < 400; ++i) {
+            const QByteArray command = QByteArray(1, tag) + QByteArray::number(i);
+            char buffer[64];
+            int32_t length = 64;
+            if (!DriverWriteAndRead(u"Front Desk Printer"_qs, command, length, buffer, 64) ||
+                QByteArray(buffer, length) != command)
+                ++crossed;
+        }
+        return crossed;
+    };
+    // Both processes in one login session (the test's own session is its process id).
+    const ScopedSystem session(std::make_unique<SessionSystem>(uint32_t(getpid()) + 0x40000000u));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(exchange('B') == 0 ? 0 : 1);
+    const int crossed = exchange('A');
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(crossed, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(DriverFixture, LongNamesAreCutTo31Characters)

@@ -115,6 +115,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TMPDIR"_qs, dir.path());
         env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
+        env.insert(u"XDG_STATE_HOME"_qs, dir.filePath(u"state"_qs));
         env.insert(u"LANG"_qs, u"C"_qs);
         env.remove(u"LC_ALL"_qs);
         env.remove(u"LC_MESSAGES"_qs);
@@ -214,6 +215,11 @@ TEST_F(RunModesTest, ADisplayThatCannotBeOpenedIsSaidSo)
         {{u"QT_QPA_PLATFORM=wayland"_qs, u"WAYLAND_DISPLAY=no-compositor"_qs}, "Wayland"},
         {{u"XDG_SESSION_TYPE=wayland"_qs, u"WAYLAND_DISPLAY=no-compositor"_qs, u"DISPLAY=:99"_qs},
          "Wayland"},
+        // A Wayland display alone is the one tried, and named; not a missing DISPLAY.
+        {{u"WAYLAND_DISPLAY=no-compositor"_qs}, "Wayland"},
+        // A platform Qt does not have: Qt's list instead of an abort.
+        {{u"QT_QPA_PLATFORM=bogus"_qs},
+         "Qt has no platform plugin \"bogus\"; the platforms installed are: "},
     };
     for (const auto& c : cases) {
         for (const QStringList& arguments :
@@ -223,6 +229,7 @@ TEST_F(RunModesTest, ADisplayThatCannotBeOpenedIsSaidSo)
             EXPECT_EQ(r.exitCode, 3) << line << ": " << r.stdErr.toStdString();
             EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr)))
                 << line << ": " << r.stdErr.toStdString();
+            EXPECT_FALSE(r.stdErr.contains(u"DISPLAY is not set"_qs)) << line;
         }
     }
     // The silent modes need no display at all.
@@ -271,8 +278,8 @@ TEST_F(RunModesTest, WindowsOfTheRunModes)
         {{u"P1"_qs}, 0, "main view shown", u""_qs},
         {{u"P1"_qs, u"99"_qs}, 0, "main view shown", u""_qs},
         {{u"P1"_qs, u"1"_qs, u"0"_qs}, 0, "item setting dialog shown", u""_qs},
-        // No printer to open: the main view is made but the program ends.
-        {{}, 1, "", u""_qs},
+        // No printer named: the chooser of the machine's printers.
+        {{}, 0, "printer chooser shown", u""_qs},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.arguments, offscreen);
@@ -433,7 +440,12 @@ TEST_F(RunModesTest, Refusals)
         {{u"Queued"_qs, u"102"_qs}, queue},
         {{u"Queued"_qs, u"1"_qs}, queue},
         {{u"NoScheme"_qs, u"101"_qs}, noMenu},
-        {{u"Nobody"_qs, u"100"_qs}, noMenu},
+        {{u"Nobody"_qs, u"100"_qs},
+         u"[Error] error: The print system knows no printer named \"Nobody\". printer-settings "
+         "--list-printers lists the printers it knows.\n"_qs},
+        {{u"Nobody"_qs, u"101"_qs},
+         u"[Error] error: The print system knows no printer named \"Nobody\". printer-settings "
+         "--list-printers lists the printers it knows.\n"_qs},
         {{u"Version2"_qs},
          u"[Error] error: The menu of the current version [2] is not implemented!\n"_qs},
     };

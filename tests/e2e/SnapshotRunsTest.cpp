@@ -143,9 +143,8 @@ protected:
         return result;
     }
 
-    RunResult run(const QStringList& arguments)
+    QProcessEnvironment environment() const
     {
-        QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"TMPDIR"_qs, dir.path());
         env.insert(u"XDG_RUNTIME_DIR"_qs, dir.path());
@@ -159,7 +158,13 @@ protected:
         env.insert(u"PRINTER_SETTINGS_TRANSCRIPTS"_qs, dir.path());
         for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM"})
             env.remove(QString::fromUtf16(variable));
-        process.setProcessEnvironment(env);
+        return env;
+    }
+
+    RunResult run(const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment());
         QFile::remove(path(u"dialogs.log"_qs));
         process.start(QStringLiteral(PS_PROGRAM), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
@@ -409,6 +414,51 @@ TEST_F(SnapshotRunsTest, ASecondInstanceIsRefused)
     ASSERT_TRUE(lock);
     const RunResult r = run({u"--apply"_qs, u"Back"_qs, path(u"front.json"_qs)});
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(setFrames(u"back"_qs).isEmpty());
+}
+
+// Runs of one user share the driver's data channel and the site's state file: two applies at
+// the same moment each get their own replies, and each printer keeps what was set on it.
+TEST_F(SnapshotRunsTest, TwoAppliesOnTwoPrintersAtOnceBothSucceed)
+{
+    exportTo(u"Front"_qs, u"front.json"_qs);
+    exportTo(u"Back"_qs, u"back.json"_qs);
+    QString last;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        last = path(round % 2 ? u"front.json"_qs : u"back.json"_qs);
+        QProcess front;
+        QProcess back;
+        for (auto [process, printer] : {std::pair{&front, u"Front"_qs}, {&back, u"Back"_qs}}) {
+            process->setProcessEnvironment(environment());
+            process->start(QStringLiteral(PS_PROGRAM), {u"--apply"_qs, printer, last});
+        }
+        for (QProcess* process : {&front, &back}) {
+            ASSERT_TRUE(process->waitForFinished(30000));
+            EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        }
+    }
+    for (const QString& printer : {u"Front"_qs, u"Back"_qs}) {
+        const RunResult r = run({u"--compare"_qs, printer, last});
+        EXPECT_EQ(r.exitCode, 0) << printer.toStdString() << ": " << r.stdOut.toStdString();
+    }
+}
+
+// A state folder that others can open is not used: the run fails and says why, instead of
+// reporting settings as set that the printers then forget.
+TEST_F(SnapshotRunsTest, AStateFolderOpenToOthersFailsTheRun)
+{
+    exportTo(u"Front"_qs, u"front.json"_qs);
+    const QString folder = path(u"state/printer-settings"_qs);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadGroup |
+                                                  QFile::ExeGroup | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    const RunResult r = run({u"--apply"_qs, u"Back"_qs, path(u"front.json"_qs)});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stdErr.contains(u"cannot keep their settings"_qs) &&
+                r.stdErr.contains(u"open to other users"_qs))
+        << r.stdErr.toStdString();
     EXPECT_TRUE(setFrames(u"back"_qs).isEmpty());
 }
 

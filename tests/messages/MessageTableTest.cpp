@@ -127,7 +127,8 @@ TEST(MessageResource, HasEveryCaptionInEveryLanguage)
     static const QRegularExpression placeholder(u"%\\d"_qs);
     for (const DesignCaptionField& f : DesignCaptionFields()) {
         const QString name = QLatin1String(f.name);
-        EXPECT_EQ(ini.value(u"Captions", name + u".CN"_qs), QString::fromUtf16(f.builtIn))
+        EXPECT_EQ(UnescapeLineBreaks(ini.value(u"Captions", name + u".CN"_qs).value_or(QString())),
+                  QString::fromUtf16(f.builtIn))
             << f.name;
         QStringList placeholders[4];
         int i = 0;

@@ -57,6 +57,21 @@ TEST(OwnFolder, IsMadeOwnerOnlyAndRefusedWhenOthersCanReachIt)
     }
 }
 
+TEST(OwnFolder, MakesTheMissingFoldersAboveItOwnerOnlyToo)
+{
+    // The printer-data store makes state/printer-settings/printer-data first; the simulated
+    // site's state file then goes into state/printer-settings, which must be usable.
+    QTemporaryDir dir;
+    const QString state = dir.filePath(u"state"_qs);
+    ASSERT_TRUE(OwnFolder(state + u"/printer-settings/printer-data"_qs));
+    for (const QString& made : {state, state + u"/printer-settings"_qs}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &st), 0) << made.toStdString();
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << made.toStdString();
+    }
+    EXPECT_TRUE(OwnFolder(state + u"/printer-settings"_qs));
+}
+
 // A file may hold more than its size said when it was opened (the system's own files say 0):
 // all of it is read, up to the limit and not beyond.
 TEST(ReadRegularFile, ReadsPastTheSizeTheFileHadUpToTheLimit)

@@ -278,7 +278,7 @@ int main(int argc, char** argv)
     ps::Platform::setSystem(std::make_unique<ps::OwnSessionSystem>());
     QString error;
     if (!ps::LoadMessageTable(QStringLiteral("RESSTRING"), &error) ||
-        !ps::InstallChosenPlatform(&error)) {
+        ps::InstallChosenPlatform(&error) != 0) {
         std::fprintf(stderr, "CupsWindowsTest: %s\n", qPrintable(error));
         return 1;
     }

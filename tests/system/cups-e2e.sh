@@ -40,7 +40,8 @@ grep -q "FRAME 1B 1D 1E 05 03 07 10 11 12 13 14 15 16 1B 1D 1F" "$top/vd240usb.t
   fail "the printer received no get-values frame"
 # On the network queue it ends as on any network port: values are read over USB only.
 run 1 VD240 101
-grep -q "is not online on a USB port" "$top/err" || fail "network queue 101: $(cat "$top/err")"
+grep -q "is not on a USB port; its values are read over USB only" "$top/err" ||
+  fail "network queue 101: $(cat "$top/err")"
 
 # A setting is set through the queue with its set frame and a read-back (as the item dialog
 # sets one), and the next read sees it: a snapshot with one value changed, applied.
@@ -80,7 +81,7 @@ CUPS_TEST_USB_QUEUE=VD240USB CUPS_TEST_USB_TRANSCRIPT="$top/vd240usb.txt" \
 
 # A stopped queue is offline.
 run 1 Stopped 101
-grep -q "is not online on a USB port" "$top/err" || fail "stopped queue: $(cat "$top/err")"
+grep -q "is offline" "$top/err" || fail "stopped queue: $(cat "$top/err")"
 
 # A held job in the queue: the program refuses with its queue message, and goes on once the
 # job is gone.

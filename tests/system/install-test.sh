@@ -44,8 +44,10 @@ code=$?
 [ "$code" -eq 1 ] || fail "--list-printers without a server exited $code"
 [[ "$out" == *"the print server 127.0.0.1:$port cannot be reached"* ]] ||
   fail "--list-printers without a server said \"$out\""
+[[ "$out" == *"PRINTER_SETTINGS_PLATFORM=sim shows the demo printers"* ]] ||
+  fail "--list-printers without a server did not name the demo printers: \"$out\""
 # The simulated site, chosen explicitly, lists its printers and their ports.
-out=$(PRINTER_SETTINGS_PLATFORM=sim XDG_RUNTIME_DIR="$top" timeout 30 "$program" --list-printers)
+out=$(PRINTER_SETTINGS_PLATFORM=sim XDG_RUNTIME_DIR="$top" XDG_STATE_HOME="$top/state" timeout 30 "$program" --list-printers)
 grep -qxF "Demo Network Printer	ZIZED_192.168.1.20" <<<"$out" || fail "sim listing: \"$out\""
 grep -qxF "Demo Offline Printer	USB005	offline" <<<"$out" || fail "sim listing: \"$out\""
 

@@ -130,9 +130,11 @@ protected:
 
 TEST_F(MainViewTest, ValueLabelsShowTheTitleUpToItsParenthesis)
 {
-    QGuiApplication::setApplicationDisplayName(u""_qs);
+    QGuiApplication::setApplicationDisplayName(u"T"_qs);
     TfrmMainView2 view;
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), u"T"_qs);
+    // The title names the printer once: no display name for the window system to add.
+    EXPECT_EQ(view.windowTitle(), u"T "_qs + MessageTable.MainCaption);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QString());
     EXPECT_EQ(slotValue(view, 1)->text(), u"Current :Letter "_qs);
     EXPECT_EQ(slotValue(view, 2)->text(), u"Current :On"_qs);
     EXPECT_EQ(slotValue(view, 3)->text(), u""_qs); // not read

@@ -1,6 +1,11 @@
 #include "../SharedSections.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +34,19 @@ private:
     size_t m_size;
     dev_t m_device;
     ino_t m_inode;
+};
+
+class FlockedObject : public SectionLock {
+public:
+    explicit FlockedObject(int fd) : m_fd(fd) {}
+    ~FlockedObject() override
+    {
+        flock(m_fd, LOCK_UN);
+        close(m_fd);
+    }
+
+private:
+    int m_fd;
 };
 
 std::unique_ptr<SharedSection> mapSection(const QString& name, size_t size, int flags)
@@ -75,6 +93,31 @@ std::unique_ptr<SharedSection> PosixSharedSections::open(const QString& name, si
 void PosixSharedSections::remove(const QString& name)
 {
     shm_unlink(objectName(name).constData());
+}
+
+std::unique_ptr<SectionLock> PosixSharedSections::lock(const QString& name, int64_t timeoutMs)
+{
+    const QByteArray object = objectName(name) + ".lock";
+    const int fd = shm_open(object.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    // Another user's object under our name is not a lock we share with anyone we trust.
+    if (fstat(fd, &info) != 0 || info.st_uid != getuid()) {
+        close(fd);
+        return nullptr;
+    }
+    // Real time, not the platform's clock: the holder is another process, which a virtual
+    // clock does not hurry. Waits are short, one exchange of another run at most.
+    const QDeadlineTimer deadline(qMax<int64_t>(0, timeoutMs));
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+            close(fd);
+            return nullptr;
+        }
+        QThread::msleep(2);
+    }
+    return std::make_unique<FlockedObject>(fd);
 }
 
 bool PosixSharedSections::stillNamed(const QString& name, const SharedSection& section)

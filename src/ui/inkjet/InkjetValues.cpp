@@ -62,10 +62,9 @@ std::optional<QString> ClockText(const QByteArray& reply)
         .arg(byteAt(reply, 0));
 }
 
-int64_t PrinterClockSeconds(const QDateTime& utc, int32_t biasMinutes)
+int64_t PrinterClockSeconds(const Clock& clock)
 {
-    // Only whole hours of the bias count; the division truncates towards zero.
-    return utc.toSecsSinceEpoch() - int64_t(biasMinutes / 60) * 3600;
+    return LocalWallClock(clock).toSecsSinceEpoch();
 }
 
 QByteArray ClockSetFrames(int64_t printerSeconds)

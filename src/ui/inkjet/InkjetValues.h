@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -31,9 +33,9 @@ inline constexpr int32_t kClockReplyLength = 32;
 // "Y/ M/ D  h: m: s " from the clock reply's fields, the numbers as the printer gave them
 // (a month of 13 stays 13); nothing when the reply is too short to hold the year.
 std::optional<QString> ClockText(const QByteArray& reply);
-// The printer's clock value for the computer's UTC time and time-zone bias (minutes, UTC =
-// local + bias): seconds since 1970 (negative before), moved by whole hours of the bias only.
-int64_t PrinterClockSeconds(const QDateTime& utc, int32_t biasMinutes);
+// The printer's clock value: the computer's local wall-clock time, minutes and summer time
+// included, as seconds since 1970 (negative before). The printer shows and stamps this time.
+int64_t PrinterClockSeconds(const Clock& clock);
 // The 21 bytes that set the clock and restart the printer: the seconds as 32 bits, low first.
 QByteArray ClockSetFrames(int64_t printerSeconds);
 

@@ -96,9 +96,14 @@ void TForm_DepthClean::FormShow()
 
 void TForm_DepthClean::showStep(const QString& text)
 {
+    showLabel(text);
+    sleepMs(10);
+}
+
+void TForm_DepthClean::showLabel(const QString& text)
+{
     Platform::ui().setWaitingText(text);
     Platform::ui().processMessages();
-    sleepMs(10);
 }
 
 void TForm_DepthClean::btnSetClick()
@@ -128,7 +133,7 @@ void TForm_DepthClean::btnSetClick()
 
         showStep(MessageTable.WorkingStep + QStringLiteral(" 2"));
         if (!sendData(*job)) {
-            showStep(MessageTable.OperationFail + QStringLiteral(" 2"));
+            showLabel(MessageTable.OperationFail + QStringLiteral(" 2"));
             sleepMs(2000);
         } else {
             sleepMs(2000);
@@ -136,7 +141,7 @@ void TForm_DepthClean::btnSetClick()
                 sleepMs(10000);
             showStep(MessageTable.WorkingStep + QStringLiteral(" 3"));
             if (!sendData(kDeepCleanFrame)) {
-                showStep(MessageTable.OperationFail + QStringLiteral(" 3"));
+                showLabel(MessageTable.OperationFail + QStringLiteral(" 3"));
                 sleepMs(2000);
             }
         }

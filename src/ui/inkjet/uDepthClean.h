@@ -30,8 +30,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The waiting window's text for a step.
+    // A working step's label, which stays 10 ms before the work goes on.
     void showStep(const QString& text);
+    // A failure's label, whose own pause follows.
+    void showLabel(const QString& text);
 
     QScrollArea* scbox_pic;
     QLabel* picture;

@@ -36,7 +36,7 @@ TTime::TTime(QWidget* owner) : QDialog(owner, inkjet::kDialogFlags)
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     pnlDate->setFont(big);
-    pnlDate->setAccessibleName(MessageTable.btnInkTimerInfo);
+    showTime(pnlDate->text());
 
     // The maker's web address, shown only.
     auto* webGroup = new QGroupBox(this);
@@ -93,8 +93,15 @@ bool TTime::GetItemValueFromUSBPrinterI(int32_t& iPrinterItemValue)
     const std::optional<QString> text = inkjet::ClockText(*reply);
     if (!text)
         return false;
-    pnlDate->setText(*text);
+    showTime(*text);
     return true;
+}
+
+void TTime::showTime(const QString& text)
+{
+    pnlDate->setText(text);
+    // A screen reader hears the time with its label, not the label alone.
+    pnlDate->setAccessibleName(MessageTable.btnInkTimerInfo + u' ' + text);
 }
 
 void TTime::btnGetDateClick()
@@ -107,9 +114,7 @@ void TTime::btnSetDateClick()
 {
     if (!inkjet::CheckReady(*m_USBPort))
         return;
-    const Clock& clock = Platform::clock();
-    const int64_t seconds =
-        inkjet::PrinterClockSeconds(clock.utcNow(), clock.timeZoneBiasMinutes());
+    const int64_t seconds = inkjet::PrinterClockSeconds(Platform::clock());
     if (inkjet::Send(inkjet::ClockSetFrames(seconds)))
         inkjet::Say(MessageTable.mSetTime, MessageIcon::Information);
     else

@@ -29,6 +29,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showTime(const QString& text);
     QLabel* lblDateInfo;
     QLabel* pnlDate;
     QLabel* lblWeb;

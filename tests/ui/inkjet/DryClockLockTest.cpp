@@ -1,4 +1,5 @@
 #include "InkDialogFixture.h"
+#include "ui/AccessibleNames.h"
 #include "ui/FormChild.h"
 #include "ui/inkjet/uInkDry.h"
 #include "ui/inkjet/uLock.h"
@@ -144,6 +145,9 @@ TEST_F(TimeTest, ShowReadsThePrinterClock)
     dialog.FormShow();
     EXPECT_EQ(takeFrames(), kClockRead);
     EXPECT_EQ(panel(dialog), u"2025/ 8/ 1  9: 5: 3 "_qs);
+    // A screen reader hears the time with its label.
+    EXPECT_EQ(test::accessibleName(child<QLabel>(dialog, u"pnlDate"_qs)),
+              MessageTable.btnInkTimerInfo + u" 2025/ 8/ 1  9: 5: 3 "_qs);
     EXPECT_TRUE(boxes().isEmpty());
     // A reply that does not come leaves the panel as it was, without a message.
     printer().dropNextReplies(1);
@@ -153,26 +157,26 @@ TEST_F(TimeTest, ShowReadsThePrinterClock)
     EXPECT_TRUE(boxes().isEmpty());
 }
 
-TEST_F(TimeTest, SettingTakesTheComputersClockInWholeHoursOfItsZone)
+TEST_F(TimeTest, SettingPutsTheComputersLocalTimeIntoThePrinter)
 {
     const struct {
+        const char* zone;
         QDateTime utc;
-        int32_t bias;
         const char* frames;
         const char16_t* printerClock;
     } cases[] = {
-        // UTC+8 at 2025-01-01 00:00 local.
-        {QDateTime(QDate(2024, 12, 31), QTime(16, 0), Qt::UTC), -480,
-         "1B 1D 1E 10 35 04 80 85 74 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F",
-         u"2025/ 1/ 1  0: 0: 0 "},
-        // UTC+5:30 at 12:00 local: half an hour behind.
-        {QDateTime(QDate(2025, 1, 1), QTime(6, 30), Qt::UTC), -330,
-         "1B 1D 1E 10 35 04 38 27 75 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F",
-         u"2025/ 1/ 1  11: 30: 0 "},
+        // UTC+5:30 at 12:00 local, not half an hour behind.
+        {"Asia/Kolkata", QDateTime(QDate(2025, 1, 1), QTime(6, 30), Qt::UTC),
+         "1B 1D 1E 10 35 04 40 2E 75 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F",
+         u"2025/ 1/ 1  12: 0: 0 "},
+        // Summer time in Central Europe: UTC+2, not the hour behind of standard time.
+        {"Europe/Berlin", QDateTime(QDate(2025, 7, 1), QTime(12, 0), Qt::UTC),
+         "1B 1D 1E 10 35 04 E0 E9 63 68 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F",
+         u"2025/ 7/ 1  14: 0: 0 "},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.bias);
-        ScopedClock zone(std::make_unique<VirtualClock>(c.utc, c.bias));
+        SCOPED_TRACE(c.zone);
+        ScopedClock zone(std::make_unique<VirtualClock>(c.utc, QTimeZone(c.zone)));
         TTime dialog;
         dialog.btnSetDateClick();
         EXPECT_EQ(takeFrames(), c.frames);

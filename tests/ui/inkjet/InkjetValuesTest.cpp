@@ -65,35 +65,63 @@ TEST(ClockCoding, TheClockTextShowsTheNumbersAsTheyCame)
     EXPECT_FALSE(inkjet::ClockText({}));
 }
 
-TEST(ClockCoding, TheComputersClockCountsWholeHoursOfTheBias)
+QDateTime utcAt(int y, int mo, int d, int h, int mi, int s = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
+}
+
+TEST(ClockCoding, ThePrinterGetsTheComputersLocalTimeInEveryZone)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    ASSERT_TRUE(berlin.isValid());
+    const struct {
+        const char* name;
+        QTimeZone zone;
+        QDateTime utc;
+        QDateTime local; // what the computer shows at that instant
+    } cases[] = {
+        {"UTC", QTimeZone::utc(), utcAt(2025, 1, 1, 12, 0), utcAt(2025, 1, 1, 12, 0)},
+        {"UTC+8", QTimeZone(8 * 3600), utcAt(2024, 12, 31, 16, 0), utcAt(2025, 1, 1, 0, 0)},
+        {"Kolkata", QTimeZone("Asia/Kolkata"), utcAt(2025, 1, 1, 6, 30), utcAt(2025, 1, 1, 12, 0)},
+        {"Kathmandu", QTimeZone("Asia/Kathmandu"), utcAt(2025, 1, 1, 6, 15),
+         utcAt(2025, 1, 1, 12, 0)},
+        {"UTC-3:30", QTimeZone(-(3 * 3600 + 1800)), utcAt(2025, 1, 1, 0, 0),
+         utcAt(2024, 12, 31, 20, 30)},
+        {"Berlin in winter", berlin, utcAt(2025, 1, 15, 11, 0), utcAt(2025, 1, 15, 12, 0)},
+        {"Berlin in summer", berlin, utcAt(2025, 7, 1, 10, 0), utcAt(2025, 7, 1, 12, 0)},
+        // Summer time begins at 01:00 UTC on 30 March 2025: the clocks jump from 2:00 to 3:00.
+        {"Berlin before the spring change", berlin, utcAt(2025, 3, 30, 0, 59, 59),
+         utcAt(2025, 3, 30, 1, 59, 59)},
+        {"Berlin at the spring change", berlin, utcAt(2025, 3, 30, 1, 0),
+         utcAt(2025, 3, 30, 3, 0)},
+        // It ends at 01:00 UTC on 26 October 2025: the hour from 2:00 to 3:00 comes twice.
+        {"Berlin in the first 2:30", berlin, utcAt(2025, 10, 26, 0, 30),
+         utcAt(2025, 10, 26, 2, 30)},
+        {"Berlin in the second 2:30", berlin, utcAt(2025, 10, 26, 1, 30),
+         utcAt(2025, 10, 26, 2, 30)},
+        // Before 1970 the count is negative.
+        {"UTC before 1970", QTimeZone::utc(), utcAt(1969, 12, 31, 23, 0),
+         utcAt(1969, 12, 31, 23, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.zone.isValid());
+        const VirtualClock clock(c.utc, c.zone);
+        EXPECT_EQ(inkjet::PrinterClockSeconds(clock), c.local.toSecsSinceEpoch());
+    }
+}
+
+TEST(ClockCoding, TheSetFrameCarriesTheSecondsLittleEndian)
 {
     const struct {
-        QDateTime utc;
-        int32_t bias;
         int64_t seconds;
         const char* frames;
     } cases[] = {
-        // UTC+8 at 2025-01-01 00:00 local time.
-        {QDateTime(QDate(2024, 12, 31), QTime(16, 0), Qt::UTC), -480, 1735689600,
-         "1B 1D 1E 10 35 04 80 85 74 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F"},
-        // UTC+5:30 at 12:00 local: the printer is set to 11:30.
-        {QDateTime(QDate(2025, 1, 1), QTime(6, 30), Qt::UTC), -330, 1735731000,
-         "1B 1D 1E 10 35 04 38 27 75 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F"},
-        // UTC-3:30 (bias 210): three hours back.
-        {QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC), 210, 1735678800,
-         "1B 1D 1E 10 35 04 50 5B 74 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F"},
-        // Before 1970 the count is negative.
-        {QDateTime(QDate(1969, 12, 31), QTime(23, 0), Qt::UTC), 0, -3600,
-         "1B 1D 1E 10 35 04 F0 F1 FF FF 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F"},
+        {1735732800, "1B 1D 1E 10 35 04 40 2E 75 67 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F"},
+        {-3600, "1B 1D 1E 10 35 04 F0 F1 FF FF 1B 1D 1F 1B 1D 1E 11 01 1B 1D 1F"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.utc.toString(Qt::ISODate).toStdString());
-        const int64_t seconds = inkjet::PrinterClockSeconds(c.utc, c.bias);
-        EXPECT_EQ(seconds, c.seconds);
-        const QByteArray frames = inkjet::ClockSetFrames(seconds);
-        EXPECT_EQ(frames.size(), 21);
-        EXPECT_EQ(spacedHex(frames), c.frames);
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(spacedHex(inkjet::ClockSetFrames(c.seconds)), c.frames) << c.seconds;
 }
 
 TEST(LockCoding, TheScreenUnlockTakesExactlyTwoHexBytes)
