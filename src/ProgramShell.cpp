@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/Resources.h"
 #include "scheme/SchemeCodePage.h"
+#include "scheme/SchemeFileCheck.h"
 #include "scheme/SchemeOptions2.h"
 
 #include <QCoreApplication>
@@ -69,15 +70,8 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
             return 1;
         }
         ini = *file;
-        // Any other file reads as an empty scheme: a listing of nothing that looks like success.
-        const char16_t* const sections[] = {
-            u"GlobalSettings", u"BaseSection", u"AdvanceSection", u"MaintenanceSection",
-            u"SubGroup01",     u"SubGroup02",  u"SubGroup64"};
-        if (std::none_of(std::begin(sections), std::end(sections),
-                         [&](const char16_t* name) { return ini.hasSection(QStringView(name)); })) {
-            err << "printer-settings: " << path
-                << " holds no settings scheme: none of its sections is GlobalSettings, "
-                   "BaseSection, AdvanceSection, MaintenanceSection or SubGroupNN\n";
+        if (!HoldsSettingsScheme(ini)) {
+            err << "printer-settings: " << path << " " << kNoSchemeReason << "\n";
             return 1;
         }
     }

@@ -23,6 +23,9 @@ namespace ps {
 
 namespace {
 
+// Backups made in the same second are numbered; far more than any user makes in a second.
+constexpr int kMaxBackupsPerSecond = 1000;
+
 int failWith(QTextStream& err, int status, const QString& cause)
 {
     err << "printer-settings: " << cause << "\n";
@@ -104,8 +107,11 @@ void reportUnread(const QStringList& unread, QTextStream& err)
     err.flush();
 }
 
-// Beside the snapshot: "<name>.<printer>.<time>.backup.json", never over an earlier backup.
-QString backupPath(const QString& file, const QString& printer, const QDateTime& time)
+// Beside the snapshot: "<name>.<printer>.<time>.backup.json", never over an earlier backup:
+// each name is created new, so runs at the same moment each keep their own. The path written,
+// or why none could be.
+Result<QString> writeBackup(const QString& file, const QString& printer, const QDateTime& time,
+                            const QByteArray& json)
 {
     const QFileInfo info(file);
     const QString base = info.suffix().compare(u"json", Qt::CaseInsensitive) == 0
@@ -114,9 +120,15 @@ QString backupPath(const QString& file, const QString& printer, const QDateTime&
     const QString stem =
         QStringLiteral("%1.%2.%3").arg(base, printer, time.toString(u"yyyyMMdd-HHmmss"));
     QString path = info.dir().filePath(stem + QStringLiteral(".backup.json"));
-    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+    for (int n = 2;; ++n) {
+        bool taken = false;
+        const Status written = WriteNewFile(path, json, &taken);
+        if (written)
+            return path;
+        if (!taken || n > kMaxBackupsPerSecond)
+            return fail(written.error().text);
         path = info.dir().filePath(QStringLiteral("%1-%2.backup.json").arg(stem).arg(n));
-    return path;
+    }
 }
 
 int runExport(const SnapshotCommand& command, QTextStream& out, QTextStream& err)
@@ -131,10 +143,11 @@ int runExport(const SnapshotCommand& command, QTextStream& out, QTextStream& err
         TakeSnapshot(*SchemeOptions, command.pages, headerOf(command.printer));
     reportUnread(taken.unread, err);
     const QByteArray json = SnapshotToJson(taken.snapshot);
-    if (command.file.isEmpty()) {
+    // "-" is standard output, as without a file.
+    if (command.file.isEmpty() || command.file == u"-") {
         out << QString::fromUtf8(json);
     } else {
-        if (const Status written = WriteFileAtomically(command.file, json); !written)
+        if (const Status written = WriteUserFile(command.file, json); !written)
             return failWith(err, kExitFailed,
                             QStringLiteral("the snapshot %1 cannot be written: %2")
                                 .arg(command.file, written.error().text));
@@ -289,12 +302,13 @@ int runApply(const SnapshotCommand& command, const Snapshot& snapshot, QTextStre
     const TakenSnapshot before =
         TakeSnapshot(*SchemeOptions, match->pages, headerOf(command.printer));
     reportUnread(before.unread, err);
-    const QString backup = backupPath(command.file, command.printer, before.snapshot.time);
-    if (const Status written = WriteFileAtomically(backup, SnapshotToJson(before.snapshot));
-        !written)
+    const auto written = writeBackup(command.file, command.printer, before.snapshot.time,
+                                     SnapshotToJson(before.snapshot));
+    if (!written)
         return failWith(err, kExitFailed,
-                        QStringLiteral("the backup %1 cannot be written: %2; nothing was sent")
-                            .arg(backup, written.error().text));
+                        QStringLiteral("the backup cannot be written: %1; nothing was sent")
+                            .arg(written.error().text));
+    const QString& backup = *written;
     out << "backup of the values before: " << backup << "\n";
     out.flush();
 
@@ -364,7 +378,7 @@ Result<SnapshotCommand> ParseSnapshotCommand(const QStringList& arguments)
                 return fail(pages.error().text);
             command.pages = *pages;
             pagesGiven = true;
-        } else if (a.startsWith(u'-')) {
+        } else if (a.startsWith(u'-') && a != u"-") {
             return fail(QStringLiteral("unknown or repeated option %1 for %2").arg(a, word));
         } else {
             positional.append(a);

@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "scheme/ProcessValues.h"
 #include "scheme/SchemeCodePage.h"
+#include "scheme/SchemeFileCheck.h"
 
 #include <QFileInfo>
 #include <cstdio>
@@ -84,12 +85,11 @@ int windowNotAvailable(const char* what)
 int runInteractive(bool terminationRequested)
 {
     WindowFactory* windows = g_windowFactory;
-    if (CurrentPage == 1) {
-        if (!windows || !windows->createItemModeWindows())
-            return windowNotAvailable("item setting dialog");
-    } else if (!windows || !windows->createMainView(true)) {
-        return windowNotAvailable("main view");
-    }
+    if (!windows)
+        return windowNotAvailable(CurrentPage == 1 ? "item setting dialog" : "main view");
+    // A window that cannot be made has said why.
+    if (CurrentPage == 1 ? !windows->createItemModeWindows() : !windows->createMainView(true))
+        return kExitFailed;
     windows->bringToForeground();
     if (terminationRequested)
         return kExitFailed;
@@ -155,6 +155,16 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
             showError(why);
             return kExitFailed;
         }
+        if (NameTakesAnotherPrintersFiles(CurrentPrinter)) {
+            const QString why =
+                QStringLiteral("The printer name \"%1\" cannot be used: a name that ends in "
+                               "\".DAT\" or \".ini\" would share the files of the printer "
+                               "\"%2\". Rename the print queue.")
+                    .arg(CurrentPrinter, CurrentPrinter.chopped(4));
+            showError(why);
+            explain(why);
+            return kExitFailed;
+        }
 
         // A name the spooler does not know is said as such, before the messages about a
         // printer that does not answer or has no scheme would send the user the wrong way.
@@ -181,6 +191,15 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
             schemeIni = IniFile::fromFile(SchemePath, &error, schemeCodePage());
             if (!schemeIni) {
                 showError(QStringLiteral("%1\r\n%2").arg(SchemePath, error));
+                return kExitFailed;
+            }
+            // The same check as the scheme listing's: any other file would give a run of no
+            // values that looks like success.
+            if (!HoldsSettingsScheme(*schemeIni)) {
+                const QString why =
+                    SchemePath + u' ' + QString::fromLatin1(kNoSchemeReason) + u'.';
+                showError(why);
+                explain(why);
                 return kExitFailed;
             }
             SchemeOptions->LoadDriverSettings(&*schemeIni);

@@ -40,6 +40,10 @@ bool GetPrinterSchemeFile(const QString& printer, QString& path)
     Spooler& spooler = Platform::spooler();
     if (printer.isEmpty() || !spooler.canOpen(printer))
         return false;
+    if (const auto named = spooler.namedSchemeFile(printer)) {
+        path = *named;
+        return true;
+    }
     if (const auto files = spooler.dependentFiles(printer)) {
         for (const QString& file : *files) {
             if (file.contains(u"Settings.Dat", Qt::CaseInsensitive)) {

@@ -31,6 +31,44 @@ void makeParentsOwnerOnly(const QString& folder)
     ::mkdir(QFile::encodeName(parent).constData(), 0700);
 }
 
+// Writes all bytes; 0, or the error number.
+int writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
+}
+
+// A new temporary file beside `path`, created exclusively with `mode`, written and renamed over
+// it: readers see the old or the new contents, and a link in the file's place is replaced, not
+// followed.
+Status replaceWhole(const QString& path, const QByteArray& bytes, mode_t mode)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(errno)));
+    int error = writeAll(fd, bytes);
+    if (error == 0 && mode != 0600 && ::fchmod(fd, mode) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.constData());
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(error)));
+    }
+    return {};
+}
+
 } // namespace
 
 Result<QString> OwnFolder(const QString& path)
@@ -124,28 +162,71 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool fo
 
 Status WriteFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    return replaceWhole(path, bytes, 0600);
+}
+
+Status WriteUserFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return replaceWhole(path, bytes, 0600);
+    if (S_ISREG(st.st_mode))
+        return replaceWhole(path, bytes, st.st_mode & 07777);
+    if (S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("%1 cannot be written: it is a folder").arg(path));
+    // A device, FIFO or socket is written into, never replaced. Non-blocking at first, so that
+    // a FIFO nobody reads from is said instead of waited on.
+    const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(errno)));
-    qsizetype done = 0;
-    int error = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
+        return fail(QStringLiteral("%1 cannot be written: %2")
+                        .arg(path, errno == ENXIO ? QStringLiteral("nothing reads from it")
+                                                  : systemError(errno)));
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    int error = writeAll(fd, bytes);
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && std::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+    if (error != 0)
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(error)));
+    return {};
+}
+
+Result<int> OpenOwnFileToAppend(const QString& path)
+{
+    // Non-blocking, so that a FIFO in the file's place is refused instead of waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0600);
+    if (fd < 0)
+        return fail(errno == ELOOP ? QStringLiteral("%1 is a link, not a file of this program")
+                                         .arg(path)
+                                   : QStringLiteral("%1 cannot be opened: %2")
+                                         .arg(path, systemError(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        return fail(QStringLiteral("%1 is not a regular file of yours").arg(path));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+Status WriteNewFile(const QString& path, const QByteArray& bytes, bool* existed)
+{
+    if (existed)
+        *existed = false;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (existed)
+            *existed = errno == EEXIST;
+        return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(errno)));
+    }
+    int error = writeAll(fd, bytes);
+    if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0) {
-        ::unlink(temporary.constData());
+        ::unlink(QFile::encodeName(path).constData());
         return fail(QStringLiteral("%1 cannot be written: %2").arg(path, systemError(error)));
     }
     return {};

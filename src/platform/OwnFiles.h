@@ -29,4 +29,20 @@ Result<QByteArray> ReadRegularFile(const QString& path, qint64 maxBytes, bool fo
 // new contents, never a part, and a link in the file's place is replaced, not followed.
 Status WriteFileAtomically(const QString& path, const QByteArray& bytes);
 
+// A file the user named (an exported snapshot): a device, FIFO or socket there, or behind a
+// link there, is written into and never replaced (a FIFO nobody reads from is refused); a
+// regular file is replaced whole as above, keeping its permission bits; a new one is the
+// user's alone (0600).
+Status WriteUserFile(const QString& path, const QByteArray& bytes);
+
+// Opens a log file of the user's to append to (a transcript): created owner-only when missing;
+// refused when it is a link, a FIFO, a device or another user's file. The open descriptor, which
+// the caller closes.
+Result<int> OpenOwnFileToAppend(const QString& path);
+
+// Creates `path` new, never over an existing name or through a link, and writes the bytes into
+// it (0600); on failure nothing stays. `existed` tells a name already taken apart, so that the
+// caller can try another.
+Status WriteNewFile(const QString& path, const QByteArray& bytes, bool* existed = nullptr);
+
 } // namespace ps

@@ -45,6 +45,13 @@ public:
     virtual std::optional<PrinterInfo> printerInfo(const QString& printer) const = 0;
     // Full paths of the driver's dependent files.
     virtual std::optional<QStringList> dependentFiles(const QString& printer) const = 0;
+    // A scheme the user named for the printer (a printers file), used whatever its file's name;
+    // nothing when the user named none and the driver's files decide.
+    virtual std::optional<QString> namedSchemeFile(const QString& printer) const
+    {
+        (void)printer;
+        return std::nullopt;
+    }
     // The folder of the local machine's printer drivers.
     virtual QString driverDirectory() const = 0;
     // Status bits of the queued jobs from job `first` on, at most `count` of them; nothing

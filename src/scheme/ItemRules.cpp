@@ -493,7 +493,8 @@ private:
     double m_mmMultiply;
 };
 
-bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& numbers, QString* error)
+bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& numbers,
+                 int64_t& valuesLeft, QString* error)
 {
     RuleEntries entries(item.RuleString);
     if (entries.size() < 4)
@@ -534,6 +535,11 @@ bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& 
         return fail(QStringLiteral("it would give %1 values, more than %2")
                         .arg(count)
                         .arg(kMaxSerialRuleValues));
+    if (count > valuesLeft)
+        return fail(QStringLiteral("with the SERIAL rules before it, the scheme would give more "
+                                   "than %1 values in all")
+                        .arg(kMaxSchemeSerialValues));
+    valuesLeft -= count;
 
     // A multiplier that is not a number reads as 0: no note.
     const bool withNote = mmMultiply > 0.001 || mmMultiply < -0.001;
@@ -595,7 +601,7 @@ bool ItemRuleParser::parse(TSettingItem& item, QString* error) const
         return true;
     }
     if (sameNoCase(kind, u"SERIAL"))
-        return parseSerial(item, m_numbers, error);
+        return parseSerial(item, m_numbers, m_serialValuesLeft, error);
     item.RuleValues = {};
     return true;
 }

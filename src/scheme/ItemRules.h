@@ -10,6 +10,9 @@ namespace ps {
 
 // A SERIAL rule may not yield more values than this; a larger series is refused.
 inline constexpr int64_t kMaxSerialRuleValues = 65536;
+// Nor the SERIAL rules of one scheme (one parser) all together: the values are kept as numbers,
+// so this bounds a scheme's lists to a few megabytes whatever its text holds.
+inline constexpr int64_t kMaxSchemeSerialValues = 1 << 20;
 
 // Splits a rule text into its entries: "\r" (the two characters) and commas separate entries,
 // a double-quoted entry may hold commas, blanks and tabs inside an entry are kept (protected
@@ -35,6 +38,8 @@ public:
     ItemRuleParser(const ItemRuleParser&) = delete;
     ItemRuleParser& operator=(const ItemRuleParser&) = delete;
 
+    // False, with the reason, for a SERIAL rule that cannot produce values or would take the
+    // scheme past kMaxSchemeSerialValues.
     bool parse(TSettingItem& item, QString* error = nullptr) const;
 
     class NumberFormat;
@@ -42,6 +47,8 @@ public:
 private:
     // Shared with the titles of the SERIAL rules it parsed, which are made when asked.
     std::shared_ptr<const NumberFormat> m_numbers;
+    // What the SERIAL rules parsed so far leave of kMaxSchemeSerialValues.
+    mutable int64_t m_serialValuesLeft = kMaxSchemeSerialValues;
 };
 
 } // namespace ps

@@ -37,6 +37,12 @@ QString PrinterStateFilePath()
     return WorkFolder() + CurrentPrinter + QStringLiteral(".ini");
 }
 
+bool NameTakesAnotherPrintersFiles(const QString& printer)
+{
+    return printer.endsWith(u".DAT", Qt::CaseInsensitive) ||
+           printer.endsWith(u".ini", Qt::CaseInsensitive);
+}
+
 QString MenuFilePath()
 {
     return WorkFolder() + CurrentPrinter + QStringLiteral(".DAT");

@@ -34,5 +34,8 @@ Result<QString> MakeWorkFolder();
 QString CurrentValuesFilePath();
 QString PrinterStateFilePath();
 QString MenuFilePath();
+// A printer name that ends in one of those suffixes (".DAT", ".ini", in any case) would name
+// another printer's files: "X.DAT" writes its values over the menu of "X".
+bool NameTakesAnotherPrintersFiles(const QString& printer);
 
 } // namespace ps

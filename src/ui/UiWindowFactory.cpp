@@ -3,6 +3,7 @@
 #include "GroupDialogs.h"
 #include "PrinterChooser.h"
 #include "app/Startup.h"
+#include "messages/MessageTable.h"
 #include "ui/inkjet/uInkSet.h"
 #include "ui/inkjet/uInquiry.h"
 #include "platform/Platform.h"
@@ -42,8 +43,17 @@ bool UiWindowFactory::createItemModeWindows()
 
 bool UiWindowFactory::createMainView(bool show)
 {
-    // While it exists, another start of the program ends at once.
+    // While it exists, another start of the program ends at once; a main view that cannot
+    // take its lock does not run without it.
     m_mainViewLock = Platform::system().holdMainViewLock();
+    if (!m_mainViewLock) {
+        Platform::ui().messageBox(
+            QStringLiteral("The main view cannot take the lock that keeps a second one from "
+                           "starting: another user's file holds its place, or its folder is not "
+                           "yours alone (see \"Where the files go\" in the README)."),
+            MessageTable.ErrorTitle, MessageIcon::Error);
+        return false;
+    }
     m_mainView = std::make_unique<TfrmMainView2>();
     m_mainWindow = m_mainView.get();
     m_mainWindowName = QStringLiteral("main view");

@@ -4,10 +4,12 @@
 #include "FrameParser.h"
 #include "PrinterMemory.h"
 #include "ReplyQueue.h"
+#include "platform/OwnFiles.h"
 
 #include <QFile>
 #include <algorithm>
 #include <limits>
+#include <unistd.h>
 
 namespace ps::vprinter {
 
@@ -257,9 +259,17 @@ const std::vector<TranscriptEntry>& VirtualPrinter::transcript() const
 
 void VirtualPrinter::setTranscriptFile(const QString& path, qint64 maxFileBytes)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (path.isEmpty() || !file->open(QIODevice::WriteOnly | QIODevice::Append)) {
-        d->file.reset();
+    d->file.reset();
+    if (path.isEmpty())
+        return;
+    // Opened as every other file of the user's: a link or FIFO planted in a shared folder
+    // is not written through or waited on.
+    const auto fd = OpenOwnFileToAppend(path);
+    if (!fd)
+        return;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(*fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(*fd);
         return;
     }
     d->fileBytes = file->size();

@@ -50,10 +50,16 @@ public:
             return std::nullopt;
         return dependent.value(printer);
     }
+    std::optional<QString> namedSchemeFile(const QString& printer) const override
+    {
+        return named.contains(printer) ? std::optional<QString>(named.value(printer))
+                                       : std::nullopt;
+    }
     QString driverDirectory() const override { return driverFolder; }
 
     QHash<QString, PrinterInfo> printers;
     QHash<QString, QStringList> dependent;
+    QHash<QString, QString> named;
     QString driverFolder = QStringLiteral("/drivers");
     std::function<PrinterDataReply(const QString&, uint32_t)> driver;
     QStringList requests;

@@ -51,6 +51,20 @@ TEST(GetPrinterSchemeFile, TheDriversFileOrOneNamedAfterTheModel)
     }
 }
 
+// A scheme the user named is used whatever its file is called, before the driver's files.
+TEST(GetPrinterSchemeFile, ASchemeTheUserNamedComesFirstWhateverItsName)
+{
+    test::TestPlatform platform;
+    auto* spooler = new test::FakeSpooler;
+    const ScopedSpooler scoped{std::unique_ptr<Spooler>(spooler)};
+    spooler->printers.insert(u"P"_qs, PrinterInfo{u"USB001"_qs, u"Veltrani VQ-418"_qs, 0});
+    spooler->dependent.insert(u"P"_qs, {u"/d/Mine_Settings.Dat"_qs});
+    spooler->named.insert(u"P"_qs, u"/home/u/office.ini"_qs);
+    QString path;
+    ASSERT_TRUE(GetPrinterSchemeFile(u"P"_qs, path));
+    EXPECT_EQ(path, u"/home/u/office.ini"_qs);
+}
+
 TEST(GetPrinterSchemeFile, UnknownPrintersLeaveThePathAlone)
 {
     test::TestPlatform platform;

@@ -491,6 +491,43 @@ TEST_F(RunModesTest, PrinterNamesThatCannotNameAFileAreRefused)
     }
 }
 
+// A file named like a scheme that holds none is refused as the scheme listing refuses it, not
+// taken as a scheme of no items.
+TEST_F(RunModesTest, AFileThatHoldsNoSchemeIsAnError)
+{
+    writeFile(u"Junk_Settings.Dat"_qs, "[Notes]\nText=not a scheme\n");
+    site += "[Printer.Junk]\nPort=USB001\nDriver=Veltrani Junk\nScheme=Junk_Settings.Dat\n";
+    for (const QStringList& arguments :
+         {QStringList{u"Junk"_qs, u"101"_qs}, QStringList{u"--export"_qs, u"Junk"_qs}}) {
+        const RunResult r = run(arguments);
+        EXPECT_EQ(r.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(r.stdErr.contains(u"Junk_Settings.Dat holds no settings scheme"_qs))
+            << r.stdErr.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(work(u"Junk"_qs)));
+}
+
+// A name that ends in a work file's suffix would take another printer's files: refused before
+// any of them is touched.
+TEST_F(RunModesTest, PrinterNamesThatNameAnotherPrintersFilesAreRefused)
+{
+    ASSERT_EQ(run({u"P1"_qs, u"101"_qs}).exitCode, 0);
+    const QByteArray values = read(work(u"P1"_qs));
+    ASSERT_FALSE(values.isEmpty());
+    for (const char16_t* name : {u"P1.DAT", u"P1.ini", u"P1.dat", u"P1.INI"}) {
+        for (const char16_t* mode : {u"101", u"102", u"100"}) {
+            const std::string line = QString::fromUtf16(name).toStdString() + " " +
+                                     QString::fromUtf16(mode).toStdString();
+            const RunResult r = run({QString::fromUtf16(name), QString::fromUtf16(mode)});
+            EXPECT_EQ(r.exitCode, 1) << line;
+            EXPECT_TRUE(r.dialogs.contains(u"would share the files of the printer \"P1\""_qs))
+                << line << ": " << r.dialogs.toStdString();
+        }
+    }
+    EXPECT_EQ(read(work(u"P1"_qs)), values);
+    EXPECT_EQ(run({u"P1"_qs, u"101"_qs}).exitCode, 0);
+}
+
 // The work folder must be the user's own: open to others or a link, it is refused.
 TEST_F(RunModesTest, AWorkFolderOthersCanReachIsRefused)
 {

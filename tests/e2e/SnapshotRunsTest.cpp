@@ -3,7 +3,9 @@
 // received.
 #include "platform/system/LinuxSystemServices.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -442,6 +444,52 @@ TEST_F(SnapshotRunsTest, TwoAppliesOnTwoPrintersAtOnceBothSucceed)
         const RunResult r = run({u"--compare"_qs, printer, last});
         EXPECT_EQ(r.exitCode, 0) << printer.toStdString() << ": " << r.stdOut.toStdString();
     }
+}
+
+// Applies at the same moment (on the virtual clock, all in the same second) each keep their
+// own backup; an earlier backup, or a link in a backup's place, is never written over.
+TEST_F(SnapshotRunsTest, ConcurrentAppliesEachKeepTheirOwnBackup)
+{
+    exportTo(u"Front"_qs, u"front.json"_qs);
+    writeFile(u"front.Back.20261201-090000.backup.json"_qs, "earlier");
+    writeFile(u"elsewhere"_qs, "theirs");
+    ASSERT_TRUE(QFile::link(path(u"elsewhere"_qs), path(u"front.Back.20261201-090000-2.backup.json"_qs)));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 8; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->setProcessEnvironment(environment());
+        runs.back()->start(QStringLiteral(PS_PROGRAM),
+                           {u"--apply"_qs, u"Back"_qs, path(u"front.json"_qs)});
+    }
+    QStringList backups;
+    for (const auto& run : runs) {
+        ASSERT_TRUE(run->waitForFinished(30000));
+        EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+        for (const QString& line : QString::fromUtf8(run->readAllStandardOutput()).split(u'\n'))
+            if (line.startsWith(u"backup of the values before: "_qs))
+                backups.append(line.section(u": "_qs, 1));
+    }
+    // The runs that found the printer still unchanged made a backup (at least the first).
+    ASSERT_GE(backups.size(), 1);
+    const qsizetype made = backups.size();
+    backups.removeDuplicates();
+    EXPECT_EQ(backups.size(), made);
+    EXPECT_EQ(QDir(dir.path()).entryList({u"front.Back.*.backup.json"_qs}).size(), made + 2);
+    for (const QString& backup : backups)
+        EXPECT_EQ(QJsonDocument::fromJson(read(backup))[u"printer"_qs].toString(), u"Back"_qs);
+    EXPECT_EQ(read(u"front.Back.20261201-090000.backup.json"_qs), "earlier");
+    EXPECT_EQ(read(u"elsewhere"_qs), "theirs");
+}
+
+// An export to a device, or to "-", writes into it; nothing replaces the device.
+TEST_F(SnapshotRunsTest, ExportWritesIntoADeviceAndDashIsStandardOutput)
+{
+    RunResult r = run({u"--export"_qs, u"Front"_qs, u"-"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.stdOut.toUtf8())[u"printer"_qs].toString(), u"Front"_qs);
+    r = run({u"--export"_qs, u"Front"_qs, u"/dev/null"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_FALSE(QFileInfo(u"/dev/null"_qs).isFile());
 }
 
 // A state folder that others can open is not used: the run fails and says why, instead of

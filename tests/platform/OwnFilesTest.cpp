@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace ps {
 namespace {
@@ -70,6 +72,62 @@ TEST(OwnFolder, MakesTheMissingFoldersAboveItOwnerOnlyToo)
         EXPECT_EQ(st.st_mode & 0777, 0700u) << made.toStdString();
     }
     EXPECT_TRUE(OwnFolder(state + u"/printer-settings"_qs));
+}
+
+TEST(WriteUserFile, WritesIntoDevicesAndFifosAndKeepsAFilesMode)
+{
+    QTemporaryDir dir;
+    // A device stays a device.
+    ASSERT_TRUE(WriteUserFile(u"/dev/null"_qs, "snapshot"));
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // A FIFO that someone reads gets the bytes; one that nobody reads is refused, not waited on.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(u"fifo"_qs));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    const Status unread = WriteUserFile(dir.filePath(u"fifo"_qs), "snapshot");
+    ASSERT_FALSE(unread);
+    EXPECT_TRUE(unread.error().text.contains(u"nothing reads from it"_qs));
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(WriteUserFile(dir.filePath(u"fifo"_qs), "snapshot"));
+    char got[16] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 8);
+    EXPECT_STREQ(got, "snapshot");
+    ::close(reader);
+    ASSERT_EQ(::lstat(fifo.constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A regular file is replaced whole and keeps its mode; a new one is the user's alone.
+    const QString kept = test::writeFile(dir, u"kept.json"_qs, "old");
+    ::chmod(QFile::encodeName(kept).constData(), 0640);
+    ASSERT_TRUE(WriteUserFile(kept, "new"));
+    EXPECT_EQ(contents(kept), "new");
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    const QString fresh = dir.filePath(u"fresh.json"_qs);
+    ASSERT_TRUE(WriteUserFile(fresh, "new"));
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_FALSE(WriteUserFile(dir.path(), "new"));
+}
+
+TEST(WriteNewFile, NeverWritesOverANameOrThroughALink)
+{
+    QTemporaryDir dir;
+    const QString target = test::writeFile(dir, u"target"_qs, "theirs");
+    ASSERT_TRUE(QFile::link(target, dir.filePath(u"link"_qs)));
+    for (const char16_t* name : {u"target", u"link"}) {
+        bool taken = false;
+        EXPECT_FALSE(WriteNewFile(dir.filePath(QString::fromUtf16(name)), "ours", &taken));
+        EXPECT_TRUE(taken);
+    }
+    EXPECT_EQ(contents(target), "theirs");
+    bool taken = true;
+    ASSERT_TRUE(WriteNewFile(dir.filePath(u"new"_qs), "ours", &taken));
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(contents(dir.filePath(u"new"_qs)), "ours");
 }
 
 // A file may hold more than its size said when it was opened (the system's own files say 0):

@@ -3,7 +3,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 #include <thread>
 
 #include <fcntl.h>
@@ -104,6 +107,28 @@ TEST(MainViewLock, APlantedLinkIsNotFollowed)
     }
     EXPECT_FALSE(system.mainViewExists());
     qputenv("XDG_RUNTIME_DIR", oldRuntime);
+}
+
+// Without a runtime folder the lock lives in a folder of the user's own in the temporary
+// folder; one that another user could have made is not used, and no lock can be held.
+TEST(MainViewLock, WithoutARuntimeFolderItLivesInAFolderOfTheUsersOwn)
+{
+    QTemporaryDir dir;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", dir.path().toUtf8());
+    LinuxSystemServices system;
+    const QString folder = dir.filePath(QStringLiteral("printer-settings-%1").arg(getuid()));
+    EXPECT_EQ(LinuxSystemServices::mainViewLockPath(), folder + u"/mainview.lock"_qs);
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0); // no group or other bits
+    EXPECT_TRUE(system.holdMainViewLock());
+
+    ::chmod(QFile::encodeName(folder).constData(), 0777);
+    EXPECT_EQ(LinuxSystemServices::mainViewLockPath(), QString());
+    EXPECT_FALSE(system.holdMainViewLock());
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTemp);
 }
 
 // Runs that look for a main view at the same moment (silent runs started together) do not take

@@ -110,6 +110,27 @@ TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)
     }
 }
 
+// One scheme's SERIAL rules together stay within a bound: the series that reaches it exactly is
+// taken, the next value is refused with the reason.
+TEST(ParseItemRule, TheSerialRulesOfOneSchemeAreBoundedTogether)
+{
+    test::TestPlatform platform;
+    const ItemRuleParser parser;
+    const QString largest = u"Min=0,Max=65535,Step=1,DisplayAdd=0"_qs;
+    for (int64_t i = 0; i < kMaxSchemeSerialValues / kMaxSerialRuleValues; ++i) {
+        TSettingItem item = ruleItem(u"SERIAL"_qs, largest);
+        ASSERT_TRUE(parser.parse(item)) << i;
+        EXPECT_EQ(item.nRuleValueCount, uint32_t(kMaxSerialRuleValues));
+    }
+    TSettingItem one = ruleItem(u"SERIAL"_qs, u"Min=0,Max=0,Step=1,DisplayAdd=0"_qs);
+    QString error;
+    EXPECT_FALSE(parser.parse(one, &error));
+    EXPECT_TRUE(error.contains(u"more than 1048576 values in all"_qs)) << error.toStdString();
+    EXPECT_EQ(one.nRuleValueCount, 0u);
+    // A parser of its own (the next scheme) starts again.
+    EXPECT_TRUE(ItemRuleParser().parse(one));
+}
+
 TEST(ParseItemRule, RuleParseMessagesNameTheItemAndEntry)
 {
     test::TestPlatform platform;

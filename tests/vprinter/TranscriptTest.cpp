@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace ps::vprinter {
 namespace {
 
@@ -33,6 +35,38 @@ TEST(TranscriptTest, RecordsFramesAndPrintDataWithTheirTimes)
     EXPECT_EQ(file.readAll(), QByteArray("5 FRAME 1B 1D 1E 10 09 81 1B 1D 1F\n"
                                          "5 RAW 0C\n"
                                          "7 FRAME 1B 1D 1E 05 02 1B 1D 1F\n"));
+}
+
+// A transcript file is the user's own: a link planted in its place is not written through, and
+// a FIFO is not waited on; a new file is owner-only.
+TEST(TranscriptTest, ALinkOrFifoInTheFilesPlaceIsNotUsed)
+{
+    QTemporaryDir dir;
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("theirs\n");
+    }
+    const QString link = dir.filePath(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(victim, link));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {link, fifo}) {
+        VirtualPrinter printer(PrinterConfig{});
+        printer.setTranscriptFile(path); // returns at once, without a reader on the FIFO
+        printer.write(frame("05 01"), 1);
+        EXPECT_EQ(printer.transcript().size(), 1u);
+    }
+    QFile file(victim);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("theirs\n"));
+
+    const QString fresh = dir.filePath(QStringLiteral("fresh.txt"));
+    VirtualPrinter printer(PrinterConfig{});
+    printer.setTranscriptFile(fresh);
+    printer.write(frame("05 01"), 1);
+    EXPECT_EQ(QFile::permissions(fresh) & 0x0077, 0); // no group or other bits
 }
 
 // A flood of print data: the file stops growing at its limit and its last line says the

@@ -194,6 +194,15 @@ std::optional<QStringList> CupsSpooler::dependentFiles(const QString& printer) c
     return scheme.isEmpty() ? QStringList() : QStringList{scheme};
 }
 
+std::optional<QString> CupsSpooler::namedSchemeFile(const QString& printer) const
+{
+    const auto q = queue(printer);
+    if (!q)
+        return std::nullopt;
+    const QString named = NamedSchemeOfQueue(q->name);
+    return named.isEmpty() ? std::nullopt : std::optional<QString>(named);
+}
+
 QString CupsSpooler::driverDirectory() const
 {
     return DriverRoot();

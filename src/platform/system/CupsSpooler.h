@@ -33,6 +33,7 @@ public:
     std::optional<PrinterInfo> printerInfo(const QString& printer) const override;
     // The scheme file of the queue (SchemeFileOfQueue), or none.
     std::optional<QStringList> dependentFiles(const QString& printer) const override;
+    std::optional<QString> namedSchemeFile(const QString& printer) const override;
     // The driver root.
     QString driverDirectory() const override;
     std::optional<QList<uint32_t>> jobStatuses(const QString& printer, int first,

@@ -1,5 +1,7 @@
 #include "LinuxSystemServices.h"
 
+#include "../OwnFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,8 +53,15 @@ uint32_t LinuxSystemServices::sessionId() const
 
 QString LinuxSystemServices::mainViewLockPath()
 {
-    return LinuxSystemServices().tempFolder() +
-           QStringLiteral("printer-settings-%1.mainview.lock").arg(getuid());
+    // Only where no one else can write: a file another user planted in a shared temporary
+    // folder would otherwise turn the lock off. The runtime folder is the user's alone; without
+    // one, a folder of the user's own in the temporary folder.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
+        return QDir(runtime).filePath(QStringLiteral("printer-settings-%1.mainview.lock").arg(getuid()));
+    const auto own =
+        OwnFolder(QDir::tempPath() + QStringLiteral("/printer-settings-%1").arg(getuid()));
+    return own ? *own + QStringLiteral("mainview.lock") : QString();
 }
 
 namespace {

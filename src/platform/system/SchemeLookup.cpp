@@ -44,6 +44,17 @@ QStringList PrintersFiles()
 
 QString SchemeFileOfQueue(const QString& queue, const QString& makeAndModel)
 {
+    if (QString named = NamedSchemeOfQueue(queue); !named.isEmpty())
+        return named;
+    const qsizetype blank = makeAndModel.indexOf(u' ');
+    const QString model = blank < 0 ? makeAndModel : makeAndModel.mid(blank + 1);
+    if (!IsPlainFileName(model))
+        return {};
+    return DriverRoot() + u'/' + model + u'/' + model + QStringLiteral("_Settings.Dat");
+}
+
+QString NamedSchemeOfQueue(const QString& queue)
+{
     for (const QString& path : PrintersFiles()) {
         const auto bytes = ReadRegularFile(path, kMaxPrintersFileBytes, true);
         if (!bytes)
@@ -56,11 +67,7 @@ QString SchemeFileOfQueue(const QString& queue, const QString& makeAndModel)
                                                 : QFileInfo(path).absoluteDir().filePath(scheme);
         }
     }
-    const qsizetype blank = makeAndModel.indexOf(u' ');
-    const QString model = blank < 0 ? makeAndModel : makeAndModel.mid(blank + 1);
-    if (!IsPlainFileName(model))
-        return {};
-    return DriverRoot() + u'/' + model + u'/' + model + QStringLiteral("_Settings.Dat");
+    return {};
 }
 
 } // namespace ps

@@ -13,6 +13,8 @@ namespace ps {
 // Empty when neither gives one: a model that is empty or would leave the driver root
 // (a "/" or "\", "." or "..") names no file.
 QString SchemeFileOfQueue(const QString& queue, const QString& makeAndModel);
+// Step 1 alone: the scheme a printers file names for the queue; empty when none does.
+QString NamedSchemeOfQueue(const QString& queue);
 
 // The printers files, the user's first.
 QStringList PrintersFiles();
