@@ -6,9 +6,32 @@
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace ps {
+
+namespace {
+
+// 0: no task deadline. Set by the user-interface thread, read by the exchange's thread.
+std::atomic<int64_t> g_taskDeadlineMs{0};
+
+} // namespace
+
+TRWPrinter::TaskDeadline::TaskDeadline(int64_t monotonicMs) : m_at(qMax<int64_t>(1, monotonicMs))
+{
+    g_taskDeadlineMs.store(m_at);
+}
+
+TRWPrinter::TaskDeadline::~TaskDeadline()
+{
+    g_taskDeadlineMs.store(0);
+}
+
+bool TRWPrinter::TaskDeadline::passed() const
+{
+    return Platform::clock().monotonicMs() >= m_at;
+}
 
 TRWPrinter::TRWPrinter(RWPrinterRecord record)
     : m_record(std::move(record)), m_Buf(kBufferSize, Qt::Uninitialized)
@@ -78,7 +101,9 @@ void TRWPrinter::Execute()
         if (GetLastError() != kErrorSuccess)
             return;
         // A reply may come in pieces: read on while they keep coming.
-        const int64_t limit = clock.monotonicMs() + kContinuationLimitMs;
+        int64_t limit = clock.monotonicMs() + kContinuationLimitMs;
+        if (const int64_t task = g_taskDeadlineMs.load(); task > 0)
+            limit = qMin(limit, task);
         int64_t lastByteAt = clock.monotonicMs();
         auto whole = [&] {
             if (m_replyComplete)

@@ -36,6 +36,20 @@ public:
 
     explicit TRWPrinter(RWPrinterRecord record);
 
+    // An end, on the platform clock, for every exchange of a task of several (a menu
+    // download): continuation reads stop there as well. Cleared when the object goes.
+    class TaskDeadline {
+    public:
+        explicit TaskDeadline(int64_t monotonicMs);
+        ~TaskDeadline();
+        TaskDeadline(const TaskDeadline&) = delete;
+        TaskDeadline& operator=(const TaskDeadline&) = delete;
+        bool passed() const;
+
+    private:
+        int64_t m_at;
+    };
+
     // Stores the exchange. After the first piece of a reply, reading goes on while pieces keep
     // coming: until no byte came for kIdleLimitMs, the bytes wanted or the buffer are full,
     // or, without reset-first, the bytes so far end with the frame tail (a whole reply). The

@@ -5,6 +5,7 @@
 #include "ProcessValues.h"
 #include "SchemeOptions2.h"
 #include "comm/CommandFrames.h"
+#include "comm/ThreadRWPrinter.h"
 #include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 #include "platform/ProfileWriter.h"
@@ -90,7 +91,12 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     }
     Platform::ui().showWaiting(printer);
 
+    // One bound for the whole download, whose exchanges each have their own: a printer that
+    // trickles bytes cannot hold the program beyond it.
+    const TRWPrinter::TaskDeadline deadline(Platform::clock().monotonicMs() + kMenuDownloadLimitMs);
     const MenuExchange exchange = [&](const MenuRequest& r) -> std::optional<QByteArray> {
+        if (deadline.passed())
+            return std::nullopt;
         QByteArray buffer(kMenuReadLength, '\0');
         int32_t readLength = r.readLength;
         if (!DoWriteAndReadPrinter(printer, r.command, buffer.data(), kMenuReadLength - 1,
@@ -117,7 +123,12 @@ bool TSchemeOptions2::GetPrinterMenuResources()
             return fail(QStringLiteral("the menu file cannot be written in %1").arg(workFolder));
         return {};
     }();
-    m_strMenuError = written ? QString() : written.error().text;
+    m_strMenuError = written           ? QString()
+                     : deadline.passed() ? QStringLiteral("the menu download did not end within "
+                                                          "%1 s: %2")
+                                               .arg(kMenuDownloadLimitMs / 1000)
+                                               .arg(written.error().text)
+                                         : written.error().text;
 
     Platform::ui().hideWaiting();
     return bool(written);

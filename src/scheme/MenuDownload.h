@@ -32,6 +32,10 @@ struct MenuDownloadSettings {
     int32_t readMenuDelay = 0;
 };
 
+// The longest a whole menu download may take, all its exchanges together (a 32 KB menu in
+// pieces of 512 bytes every 600 ms takes about 40 s).
+inline constexpr int64_t kMenuDownloadLimitMs = 90000;
+
 struct DownloadedMenu {
     QByteArray model;
     QByteArray menu;

@@ -2,6 +2,7 @@
 #include "SimFixture.h"
 #include "comm/CommandFrames.h"
 #include "comm/ThreadRWPrinter.h"
+#include "scheme/MenuDownload.h"
 #include "platform/IniFile.h"
 #include "vprinter/ConfigFromScheme.h"
 #include "vprinter/VirtualPrinter.h"
@@ -130,6 +131,28 @@ TEST_F(MenuStagesTest, AcceptsTheMenuInEveryLayoutThePrinterMaySend)
     EXPECT_EQ(state->readString(u"PrinterInfo", u"PrinterName", {}), u"VD-240M"_qs);
     EXPECT_EQ(platform.ui().waiting.first(), u"show Menu Printer"_qs);
     EXPECT_EQ(platform.ui().waiting.last(), u"hide"_qs);
+}
+
+// Each exchange of a download stays within its own bound, yet together they would hold the
+// program for minutes: the download as a whole ends at its limit and says so.
+TEST_F(MenuStagesTest, ADownloadEndsAtItsOverallLimit)
+{
+    const QByteArray payload = vprinter::buildMenuPayload(kMenu);
+    const QByteArray second = payload + QByteArray(5000 - payload.size(), '\0');
+    vendor->reads.push_back({modelReply("VD-240M"), 0, 50000});
+    vendor->reads.push_back({menuReply(QByteArray(), 5000), 0, 30000});
+    pause();
+    // The long menu in pieces of 50 bytes, one every 900 ms: 90 s on its own.
+    for (qsizetype at = 0; at < second.size(); at += 50)
+        vendor->reads.push_back({second.mid(at, 50), 0, 900});
+    const int64_t start = clock->monotonicMs();
+    EXPECT_FALSE(download());
+    const int64_t took = clock->monotonicMs() - start;
+    EXPECT_GE(took, kMenuDownloadLimitMs);
+    EXPECT_LT(took, kMenuDownloadLimitMs + 2000);
+    EXPECT_TRUE(SchemeOptions->MenuDownloadError().startsWith(u"the menu download did not end "
+                                                              "within 90 s: "_qs))
+        << SchemeOptions->MenuDownloadError().toStdString();
 }
 
 TEST_F(MenuStagesTest, ModelNamesAreCutAt32BytesOrAZero)
