@@ -3,6 +3,7 @@
 #include "DriverStandIn.h"
 #include "FdIo.h"
 #include "SchemeLookup.h"
+#include "SocketWatchdog.h"
 #include "SystemLibraries.h"
 
 #include "../LastError.h"
@@ -10,6 +11,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include <unistd.h>
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kConnectTimeoutMs = 5000;
 constexpr double kReplyTimeoutSeconds = 15.0;
+std::atomic<int64_t> g_requestLimitMs{30000};
 
 // JOB_STATUS_PAUSED and JOB_STATUS_PRINTING of the program's job bits.
 constexpr uint32_t kJobPaused = 0x1;
@@ -34,7 +37,31 @@ const CupsLibrary& lib()
 struct HttpClose {
     void operator()(http_t* http) const { lib().httpClose(http); }
 };
-using Http = std::unique_ptr<http_t, HttpClose>;
+
+// A connection to the print server for one request, which ends within the request limit
+// however the server answers: a silence ends it at the library's time-out, a server that
+// streams without end at the watchdog's.
+class Http {
+public:
+    Http(std::nullptr_t) {}
+    explicit Http(http_t* http)
+        : m_http(http),
+          m_watchdog(std::make_unique<SocketWatchdog>(lib().httpGetFd(http),
+                                                      CupsSpooler::requestLimitMs()))
+    {
+    }
+    ~Http()
+    {
+        m_watchdog.reset(); // before the socket closes, so it never shuts down another one
+    }
+    Http(Http&&) = default;
+    http_t* get() const { return m_http.get(); }
+    explicit operator bool() const { return bool(m_http); }
+
+private:
+    std::unique_ptr<http_t, HttpClose> m_http;
+    std::unique_ptr<SocketWatchdog> m_watchdog;
+};
 
 struct IppDelete {
     void operator()(ipp_t* ipp) const { lib().ippDelete(ipp); }
@@ -201,6 +228,16 @@ std::optional<QString> CupsSpooler::namedSchemeFile(const QString& printer) cons
         return std::nullopt;
     const QString named = NamedSchemeOfQueue(q->name);
     return named.isEmpty() ? std::nullopt : std::optional<QString>(named);
+}
+
+int64_t CupsSpooler::requestLimitMs()
+{
+    return g_requestLimitMs.load();
+}
+
+void CupsSpooler::setRequestLimitMs(int64_t ms)
+{
+    g_requestLimitMs.store(ms);
 }
 
 QString CupsSpooler::driverDirectory() const

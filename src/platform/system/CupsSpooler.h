@@ -52,6 +52,10 @@ public:
     std::optional<CupsQueue> queue(const QString& printer, QString* error = nullptr) const;
     // The server this spooler talks to, as it is shown to the user.
     static QString serverName();
+    // The longest one request to the print server may take in all (30 s), so that a server
+    // that streams without end cannot hold the program; tests shorten it.
+    static int64_t requestLimitMs();
+    static void setRequestLimitMs(int64_t ms);
 
 private:
     PrinterDataStore m_store;

@@ -16,7 +16,7 @@ namespace ps {
     X(cupsCreateJob)                                                                               \
     X(cupsDoRequest) X(cupsEncryption) X(cupsFinishDocument) X(cupsFreeJobs) X(cupsGetJobs2)       \
         X(cupsServer) X(cupsStartDocument) X(cupsWriteRequestData) X(httpAssembleURIf)             \
-            X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippAddString) X(ippAddStrings)        \
+            X(httpClose) X(httpConnect2) X(httpGetFd) X(httpSetTimeout) X(ippAddString) X(ippAddStrings)        \
                 X(ippDelete) X(ippFindAttribute) X(ippFindNextAttribute) X(ippGetBoolean)          \
                     X(ippGetInteger) X(ippGetStatusCode) X(ippGetString) X(ippNewRequest)          \
                         X(ippPort)
