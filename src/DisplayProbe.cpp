@@ -18,49 +18,114 @@ namespace ps {
 
 namespace {
 
-// A socket that accepts a connection within a second; the socket is closed again at once.
-bool accepts(int family, const sockaddr* address, socklen_t length)
+// How a display server's socket took a first request of its protocol.
+enum class Answer { Answers, Refused, Closed, Silent };
+
+// How long a display server may take to accept and to answer the first request.
+constexpr int kConnectWaitMs = 1000;
+constexpr int kAnswerWaitMs = 2000;
+
+// Connects within a second, sends the protocol's first request and waits for the first byte
+// of an answer: a socket that accepts and then closes or says nothing is no display server,
+// and Qt would abort or wait for ever on it.
+Answer answers(int family, const sockaddr* address, socklen_t length, const QByteArray& request)
 {
     const int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return false;
+        return Answer::Refused;
     bool connected = ::connect(fd, address, length) == 0;
     if (!connected && errno == EINPROGRESS) {
         pollfd waiting{fd, POLLOUT, 0};
         int error = 0;
         socklen_t size = sizeof error;
-        connected = ::poll(&waiting, 1, 1000) == 1 &&
+        connected = ::poll(&waiting, 1, kConnectWaitMs) == 1 &&
                     ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
     }
+    if (!connected) {
+        ::close(fd);
+        return Answer::Refused;
+    }
+    Answer answer = Answer::Closed;
+    if (::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) ==
+        ssize_t(request.size())) {
+        pollfd reading{fd, POLLIN, 0};
+        char first = 0;
+        if (::poll(&reading, 1, kAnswerWaitMs) != 1)
+            answer = Answer::Silent;
+        else if (::recv(fd, &first, 1, 0) == 1)
+            answer = Answer::Answers;
+    }
     ::close(fd);
-    return connected;
+    return answer;
 }
 
-bool unixSocketAccepts(const QByteArray& path, bool abstract)
+// The X11 connection setup without authorization, in this machine's byte order: any answer
+// (success, failure, or a request to authenticate) shows an X server; Qt then connects with
+// the user's authorization.
+QByteArray x11Setup()
+{
+    const uint16_t one = 1;
+    const char order = *reinterpret_cast<const char*>(&one) == 1 ? 'l' : 'B';
+    QByteArray setup(12, '\0');
+    setup[0] = order;
+    setup[order == 'l' ? 2 : 3] = 11; // protocol major version
+    return setup;
+}
+
+// wl_display.sync (object 1, request 0, new callback 2): a compositor answers with the
+// callback's done event.
+QByteArray waylandSync()
+{
+    QByteArray sync(12, '\0');
+    const uint32_t words[3] = {1, (12u << 16) | 0u, 2};
+    std::memcpy(sync.data(), words, sizeof words);
+    return sync;
+}
+
+// What a display's answer, or its lack, means, after "... on <where>".
+QString answerText(Answer answer, const QString& server, const QString& where)
+{
+    switch (answer) {
+    case Answer::Answers:
+        return {};
+    case Answer::Refused:
+        return QStringLiteral("no %1 answers on %2").arg(server, where);
+    case Answer::Closed:
+        return QStringLiteral("the socket of %1 closed the connection without answering (%2)")
+            .arg(where, server);
+    case Answer::Silent:
+        return QStringLiteral("no %1 answered on %2 within %3 s")
+            .arg(server, where)
+            .arg(kAnswerWaitMs / 1000);
+    }
+    return {};
+}
+
+Answer unixSocketAnswers(const QByteArray& path, bool abstract, const QByteArray& request)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const size_t offset = abstract ? 1 : 0; // an abstract name starts with a NUL byte
     if (path.isEmpty() || size_t(path.size()) + offset >= sizeof address.sun_path)
-        return false;
+        return Answer::Refused;
     std::memcpy(address.sun_path + offset, path.constData(), size_t(path.size()));
     const socklen_t length =
         socklen_t(offsetof(sockaddr_un, sun_path) + offset + size_t(path.size()));
-    return accepts(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length);
+    return answers(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), length, request);
 }
 
-bool tcpAccepts(const QByteArray& host, int port)
+Answer tcpAnswers(const QByteArray& host, int port, const QByteArray& request)
 {
     addrinfo hints{};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (::getaddrinfo(host.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
-        return false;
-    bool ok = false;
-    for (const addrinfo* a = found; a && !ok; a = a->ai_next)
-        ok = accepts(a->ai_family, a->ai_addr, a->ai_addrlen);
+        return Answer::Refused;
+    Answer answer = Answer::Refused;
+    for (const addrinfo* a = found; a && answer == Answer::Refused; a = a->ai_next)
+        answer = answers(a->ai_family, a->ai_addr, a->ai_addrlen, request);
     ::freeaddrinfo(found);
-    return ok;
+    return answer;
 }
 
 // The X server of DISPLAY ("[host]:N[.screen]") answers: a local one on its socket in
@@ -77,19 +142,20 @@ QString whyNoX11()
         return QStringLiteral("DISPLAY=\"%1\" does not name a display")
             .arg(QString::fromLocal8Bit(display));
     const QByteArray host = display.left(colon);
+    const QString named = QStringLiteral("DISPLAY=\"%1\"").arg(QString::fromLocal8Bit(display));
     if (host.isEmpty() || host == "unix") {
         const QByteArray socket = "/tmp/.X11-unix/X" + QByteArray::number(number);
-        if (unixSocketAccepts(socket, true) || unixSocketAccepts(socket, false))
-            return {};
-        return QStringLiteral("no X server answers on DISPLAY=\"%1\" (%2)")
-            .arg(QString::fromLocal8Bit(display), QString::fromLocal8Bit(socket));
+        Answer answer = unixSocketAnswers(socket, true, x11Setup());
+        if (answer == Answer::Refused)
+            answer = unixSocketAnswers(socket, false, x11Setup());
+        return answerText(answer, u"X server"_qs,
+                          QStringLiteral("%1 (%2)").arg(named, QString::fromLocal8Bit(socket)));
     }
-    if (tcpAccepts(host, 6000 + number))
-        return {};
-    return QStringLiteral("no X server answers on DISPLAY=\"%1\" (TCP port %2 of %3)")
-        .arg(QString::fromLocal8Bit(display))
-        .arg(6000 + number)
-        .arg(QString::fromLocal8Bit(host));
+    return answerText(tcpAnswers(host, 6000 + number, x11Setup()), u"X server"_qs,
+                      QStringLiteral("%1 (TCP port %2 of %3)")
+                          .arg(named)
+                          .arg(6000 + number)
+                          .arg(QString::fromLocal8Bit(host)));
 }
 
 // The folders where Qt looks for its platform plugins.
@@ -141,10 +207,8 @@ QString whyNoWayland()
         socket = "wayland-0";
     if (!socket.startsWith('/'))
         socket = qgetenv("XDG_RUNTIME_DIR") + '/' + socket;
-    if (unixSocketAccepts(socket, false))
-        return {};
-    return QStringLiteral("no Wayland compositor answers on %1")
-        .arg(QString::fromLocal8Bit(socket));
+    return answerText(unixSocketAnswers(socket, false, waylandSync()), u"Wayland compositor"_qs,
+                      QString::fromLocal8Bit(socket));
 }
 
 } // namespace

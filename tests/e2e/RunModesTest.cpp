@@ -5,14 +5,21 @@
 #include "vprinter/ConfigFromScheme.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace ps {
@@ -234,6 +241,74 @@ TEST_F(RunModesTest, ADisplayThatCannotBeOpenedIsSaidSo)
     }
     // The silent modes need no display at all.
     EXPECT_EQ(run({u"P1"_qs, u"101"_qs}, {u"DISPLAY=:99"_qs}).exitCode, 0);
+}
+
+// A socket in an X server's place (abstract, as X servers also listen) that accepts and then
+// closes, or accepts and never answers. Serves until it goes.
+class FakeDisplaySocket {
+public:
+    FakeDisplaySocket(int display, bool closes) : m_closes(closes)
+    {
+        m_listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(display);
+        std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+        const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+        m_bound = ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                  ::listen(m_listener, 8) == 0;
+        m_thread = std::thread([this] {
+            for (;;) {
+                const int client = ::accept(m_listener, nullptr, nullptr);
+                if (client < 0)
+                    return;
+                if (m_closes)
+                    ::close(client);
+                else
+                    m_silent.push_back(client);
+            }
+        });
+    }
+    ~FakeDisplaySocket()
+    {
+        ::shutdown(m_listener, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listener);
+        for (int fd : m_silent)
+            ::close(fd);
+    }
+    bool bound() const { return m_bound; }
+
+private:
+    bool m_closes;
+    int m_listener = -1;
+    bool m_bound = false;
+    std::vector<int> m_silent;
+    std::thread m_thread;
+};
+
+// A display socket that takes the connection but is no display server is said so within
+// seconds, with status 3, instead of an abort or a wait without end.
+TEST_F(RunModesTest, ADisplaySocketThatDoesNotAnswerIsSaidSo)
+{
+    const struct {
+        int display;
+        bool closes;
+        const char* stdErr;
+    } cases[] = {
+        {97, true, "closed the connection without answering"},
+        {96, false, "no X server answered on DISPLAY=\":96\" (/tmp/.X11-unix/X96) within 2 s"},
+    };
+    for (const auto& c : cases) {
+        FakeDisplaySocket socket(c.display, c.closes);
+        ASSERT_TRUE(socket.bound()) << "something listens on display " << c.display;
+        QElapsedTimer took;
+        took.start();
+        const RunResult r = run({u"P1"_qs}, {QStringLiteral("DISPLAY=:%1").arg(c.display)});
+        EXPECT_EQ(r.exitCode, 3) << r.stdErr.toStdString();
+        EXPECT_TRUE(r.stdErr.contains(QLatin1String(c.stdErr))) << r.stdErr.toStdString();
+        EXPECT_LT(took.elapsed(), 15000);
+    }
 }
 
 TEST_F(RunModesTest, ShowSchemeOfAFileWithoutASchemeFails)
