@@ -78,7 +78,6 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     const QString printer = CurrentPrinter;
     const QString menuFile = MenuFilePath();
     const QString stateFile = PrinterStateFilePath();
-    const QString workFolder = WorkFolder();
     // Nothing is written before the name is known to be a file name in a folder of the
     // user's own; the cached menu stays until a whole new one replaces it.
     if (!IsPlainFileName(printer)) {
@@ -119,8 +118,8 @@ bool TSchemeOptions2::GetPrinterMenuResources()
         if (!menu)
             return fail(menu.error().text);
         // Written beside and renamed: the menu file appears whole or not at all.
-        if (!ReplaceFileContents(menuFile, menu->menu))
-            return fail(QStringLiteral("the menu file cannot be written in %1").arg(workFolder));
+        if (const Status saved = WriteFileAtomically(menuFile, menu->menu); !saved)
+            return fail(QStringLiteral("the menu file ") + saved.error().text);
         return {};
     }();
     m_strMenuError = written           ? QString()

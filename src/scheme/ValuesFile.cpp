@@ -1,6 +1,7 @@
 #include "ValuesFile.h"
 
 #include "messages/MessageTable.h"
+#include "platform/OwnFiles.h"
 #include "platform/ProfileWriter.h"
 
 namespace ps {
@@ -23,8 +24,10 @@ QByteArray CurrentValuesText(const QString& timeText,
 Status WriteCurrentValuesFile(const QString& path, const QString& timeText,
                               const std::vector<std::optional<QString>>& titles)
 {
-    if (!ReplaceFileContents(path, CurrentValuesText(timeText, titles)))
-        return fail(QStringLiteral("the current-values file cannot be written: %1").arg(path));
+    // The system's reason ("No space left on device") comes with the path.
+    if (const Status written = WriteFileAtomically(path, CurrentValuesText(timeText, titles));
+        !written)
+        return fail(QStringLiteral("the current-values file ") + written.error().text);
     return {};
 }
 

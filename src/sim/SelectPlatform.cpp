@@ -2,6 +2,7 @@
 
 #include "SimSite.h"
 #include "SiteState.h"
+#include "platform/OwnFiles.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>
@@ -28,6 +29,18 @@ bool installPlatformFromEnvironment(QString* error)
         sitePath.isEmpty() ? demoSite() : loadSiteFile(sitePath, error);
     if (!site)
         return false;
+    // The site's schemes are installed in a folder of the user's own: one that another user
+    // planted is named with the reason, not left to show up as printers without a scheme.
+    if (site->driverDirectory.isEmpty()) {
+        if (const auto own = OwnFolder(Platform::system().tempFolder() +
+                                       QStringLiteral("printer-settings-sim"));
+            !own) {
+            if (error)
+                *error = QStringLiteral("the simulated site's driver folder cannot be used: %1")
+                             .arg(own.error().text);
+            return false;
+        }
+    }
     // The printers keep what the user changed from one run to the next.
     site->stateFile = siteStateFile(sitePath);
     site->stateSite =

@@ -44,7 +44,9 @@ class VPrinterServer : public QObject {
 public:
     static constexpr qint64 kDefaultMaxQueuedBytes = qint64(1) << 20;
     static constexpr qint64 kDefaultMaxReceivedBytes = qint64(64) << 20;
-    static constexpr int kDefaultIdleTimeoutMs = 30000;
+    // Shorter than the program's own wait for a reply (5 s): a client that went quiet never
+    // keeps the printer from a program that is waiting to be served.
+    static constexpr int kDefaultIdleTimeoutMs = 4000;
     static constexpr int kMaxWaitingClients = 4;
     static constexpr int kMaxRequestsAhead = 64;
 

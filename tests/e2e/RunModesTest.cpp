@@ -582,6 +582,19 @@ TEST_F(RunModesTest, AFileThatHoldsNoSchemeIsAnError)
     EXPECT_FALSE(QFile::exists(work(u"Junk"_qs)));
 }
 
+// A simulated-site folder that others could have planted is named with the reason.
+TEST_F(RunModesTest, APlantedSiteFolderIsNamed)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"printer-settings-sim"_qs));
+    setMode(dir.filePath(u"printer-settings-sim"_qs), 0777);
+    const RunResult r = run({u"P1"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.stdErr.contains(u"the simulated site's driver folder cannot be used: The folder "_qs +
+                                  dir.filePath(u"printer-settings-sim"_qs) +
+                                  u" is open to other users"_qs))
+        << r.stdErr.toStdString();
+}
+
 // A name that ends in a work file's suffix would take another printer's files: refused before
 // any of them is touched.
 TEST_F(RunModesTest, PrinterNamesThatNameAnotherPrintersFilesAreRefused)
@@ -638,10 +651,19 @@ TEST_F(RunModesTest, Mode101SucceedsOnlyWhenThisRunWroteTheFile)
         r = run({u"P1"_qs, u"101"_qs});
         setMode(work(QString()).chopped(1), 0700);
         EXPECT_EQ(r.exitCode, 1);
-        EXPECT_TRUE(
-            r.stdErr.contains(u"printer-settings: the current-values file cannot be written"_qs))
+        EXPECT_TRUE(r.stdErr.contains(u"printer-settings: the current-values file "_qs +
+                                      work(u"P1"_qs) + u" cannot be written: "_qs))
             << r.stdErr.toStdString();
     }
+    // A folder in the file's place, for any user: the system's reason comes with the path.
+    ASSERT_TRUE(QFile::remove(work(u"P1"_qs)));
+    ASSERT_TRUE(QDir().mkdir(work(u"P1"_qs)));
+    r = run({u"P1"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.stdErr.contains(u"printer-settings: the current-values file "_qs +
+                                  work(u"P1"_qs) + u" cannot be written: Is a directory"_qs))
+        << r.stdErr.toStdString();
+    ASSERT_TRUE(QDir().rmdir(work(u"P1"_qs)));
 
     r = run({u"NoScheme"_qs, u"101"_qs});
     EXPECT_EQ(r.exitCode, 1);

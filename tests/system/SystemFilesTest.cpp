@@ -113,10 +113,13 @@ TEST(PrinterDataStoreTest, AFileThatIsNotOursIsNotRead)
     // A link in a value file's place is not followed.
     ASSERT_TRUE(QFile::link(store.fileOf(u"Q"_qs), store.fileOf(u"Linked"_qs)));
     EXPECT_TRUE(store.values(u"Linked"_qs).isEmpty());
-    // A folder open to others keeps nothing.
+    // A folder open to others keeps nothing and gives nothing: another user could have put
+    // the values there.
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                       QFile::ReadOther | QFile::ExeOther);
     EXPECT_FALSE(store.setValue(u"Q"_qs, u"TimeData"_qs, u"y"_qs));
+    EXPECT_TRUE(store.values(u"Q"_qs).isEmpty());
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(store.values(u"Q"_qs).value(u"TimeData"_qs), u"x"_qs);
 }
 

@@ -3,8 +3,12 @@
 #include "../OwnFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ps {
 
@@ -47,6 +51,11 @@ QString PrinterDataStore::fileOf(const QString& queue) const
 QMap<QString, QString> PrinterDataStore::values(const QString& queue) const
 {
     QMap<QString, QString> values;
+    // Read only from a folder of the user's alone, as the values are written.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(m_folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return values;
     const auto bytes = ReadRegularFile(fileOf(queue), kMaxFileBytes, false);
     if (!bytes)
         return values;
