@@ -1,6 +1,9 @@
 // Any bytes as a reply of a menu download; the first byte chooses what they are: the model
-// reply, the menu read reply, the payload, or the text of a menu that a printer sends through a
-// whole download. Each parser reads only inside the bytes it is given.
+// reply, the menu read reply, the payload, or a payload header and the text of a menu that a
+// printer sends through a whole download and the program then loads. Each parser reads only
+// inside the bytes it is given.
+#include "FuzzSupport.h"
+#include "platform/IniFile.h"
 #include "scheme/MenuDownload.h"
 #include "scheme/MenuParsers.h"
 #include "scheme/SchemeOptions2.h"
@@ -15,44 +18,94 @@ namespace {
 
 using namespace ps;
 
-// A menu as large as real ones from a small input: the text given, then `items` sections whose
-// titles do not compress (a simple generator seeded by the input), so that payloads of
-// a few bytes up to beyond one read's 32 KB are all reached.
-QByteArray menuText(QByteArrayView input)
+// The header of a payload and the menu inside it, as the input gives them. The first byte
+// chooses: bit 0 a magic from the input instead of 4A 5A 01 00, bit 1 an unpacked length from
+// the input instead of the true one, bit 2 a packed stream cut short; the byte 08 alone asks
+// for a long menu (more than one read's 32 KB) made of generated sections after the input's
+// text. Bytes 1 to 4 are
+// the magic, 5 to 8 the length, 9 the cut; the rest is the menu text.
+struct PayloadInput {
+    bool ownMagic = false, ownLength = false, cut = false, long_ = false;
+    QByteArray magic = QByteArray("\x4A\x5A\x01\x00", 4);
+    uint32_t length = 0;
+    uint8_t cutBytes = 0;
+    QByteArray menu;
+    bool truthful() const { return !ownMagic && !ownLength && !cut; }
+};
+
+PayloadInput payloadInput(QByteArrayView input)
 {
-    if (input.size() < 2)
-        return input.toByteArray();
-    const int items = qFromLittleEndian<uint16_t>(input.data()) % 8000;
-    QByteArray menu = input.sliced(2).toByteArray();
-    uint32_t x = uint32_t(qHash(input));
-    for (int i = 1; i <= items; ++i) {
-        x = x * 1103515245u + 12345u;
-        menu += "[BaseItem" + QByteArray::number(i) + "]\r\nTitle.EN=" + QByteArray::number(x, 16) +
-                "\r\n";
+    PayloadInput p;
+    if (input.size() < 10) {
+        p.menu = input.toByteArray();
+        return p;
     }
-    return menu;
+    const auto flags = uint8_t(input[0]);
+    p.ownMagic = flags & 1;
+    p.ownLength = flags & 2;
+    p.cut = flags & 4;
+    p.long_ = flags == 0x08; // rare: a long menu costs as much as a few hundred short ones
+    if (p.ownMagic)
+        p.magic = input.sliced(1, 4).toByteArray();
+    p.length = qFromLittleEndian<uint32_t>(input.data() + 5);
+    p.cutBytes = uint8_t(input[9]);
+    p.menu = input.sliced(10).toByteArray();
+    if (p.long_) {
+        // Titles that do not compress, seeded by the input: a payload beyond one read.
+        uint32_t x = uint32_t(qHash(input));
+        for (int i = 1; i <= 2500; ++i) {
+            x = x * 1103515245u + 12345u;
+            p.menu += "[BaseItem" + QByteArray::number(i) + "]\r\nTitle.EN=" +
+                      QByteArray::number(x, 16) + QByteArray::number(x * 7u, 16) + "\r\n";
+        }
+    }
+    return p;
 }
 
-// The payload a printer holds: 4A 5A 01 00, the unpacked length, eight unused bytes, zlib.
-QByteArray payloadOf(const QByteArray& menu)
+// The payload a printer holds: the magic, the unpacked length, eight unused bytes, zlib.
+QByteArray payloadOf(const PayloadInput& p)
 {
-    uLongf packedSize = compressBound(uLong(menu.size()));
+    uLongf packedSize = compressBound(uLong(p.menu.size()));
     QByteArray payload(16 + qsizetype(packedSize), '\0');
-    memcpy(payload.data(), "\x4A\x5A\x01\x00", 4);
-    qToLittleEndian<uint32_t>(uint32_t(menu.size()), payload.data() + 4);
+    memcpy(payload.data(), p.magic.constData(), 4);
+    qToLittleEndian<uint32_t>(p.ownLength ? p.length : uint32_t(p.menu.size()), payload.data() + 4);
+    // The fastest level: what is fuzzed is what comes out of the stream, not how well it packs.
     if (compress2(reinterpret_cast<Bytef*>(payload.data() + 16), &packedSize,
-                  reinterpret_cast<const Bytef*>(menu.constData()), uLong(menu.size()), 6) != Z_OK)
+                  reinterpret_cast<const Bytef*>(p.menu.constData()), uLong(p.menu.size()), 1) !=
+        Z_OK)
         __builtin_trap();
     payload.truncate(16 + qsizetype(packedSize));
+    if (p.cut)
+        payload.chop(qMin<qsizetype>(payload.size() - 16, 1 + p.cutBytes));
     return payload;
 }
 
+// The unpacked menu as the program loads it after a download: its item lists, every item
+// with its titles.
+void loadMenu(const QByteArray& menu)
+{
+    fuzz::installSilentUi();
+    const IniFile ini = IniFile::fromBytes(menu);
+    TSchemeOptions2 scheme;
+    scheme.LoadSettings(&ini);
+    for (const uint8_t page : {uint8_t(100), uint8_t(99), uint8_t(0)}) {
+        const int32_t n = scheme.GetItemLength(page);
+        for (int32_t i = 0; i < n; ++i) {
+            TSettingItem item;
+            scheme.GetItem(page, i, item);
+            QString title;
+            scheme.GetTitleFromValue(page, i, title, item.ValueDefault);
+        }
+    }
+}
+
 // A whole download from a printer that holds the menu: the model query, the menu read (cut to
-// the reply buffer) and, for a long menu, the second read of the announced length. A menu the
-// download may hold must come back unchanged.
+// the reply buffer) and, for a long menu, the second read of the announced length; then the
+// menu is loaded. A menu the download may hold, in a payload that tells the truth, must come
+// back unchanged.
 void downloadWhole(QByteArrayView input)
 {
-    const QByteArray menu = menuText(input);
+    const PayloadInput p = payloadInput(input);
     const QByteArray challenge = TSchemeOptions2::MenuChallenge();
     QByteArray model("\x1B\x1D\x1E\x04\x0F", 5);
     char crc[4];
@@ -61,7 +114,7 @@ void downloadWhole(QByteArrayView input)
                               crc);
     model += QByteArray(crc, 4) + QByteArray(2, '\0') + char(2) + "VD" + "\x1B\x1D\x1F";
     QByteArray reply = QByteArray("\x1B\x1D\x1E\x06\x03", 5) + QByteArray(6, '\0') +
-                       payloadOf(menu) + QByteArray("\x1F");
+                       payloadOf(p) + QByteArray("\x1F");
     qToLittleEndian<uint32_t>(uint32_t(reply.size()), reply.data() + 5);
 
     int exchanges = 0;
@@ -76,11 +129,16 @@ void downloadWhole(QByteArrayView input)
         }
     };
     const auto downloaded = DownloadMenu(exchange, MenuDownloadSettings{});
-    const bool fits = !menu.isEmpty() && uint32_t(menu.size()) <= kMaxMenuBytes;
-    if (fits && (!downloaded || downloaded->menu != menu || downloaded->model != "VD"))
+    const bool fits = !p.menu.isEmpty() && uint32_t(p.menu.size()) <= kMaxMenuBytes;
+    if (p.truthful() && fits && (!downloaded || downloaded->menu != p.menu || downloaded->model != "VD"))
         __builtin_trap();
-    if (!fits && downloaded)
+    if (p.truthful() && !fits && downloaded)
         __builtin_trap();
+    if (downloaded) {
+        if (uint32_t(downloaded->menu.size()) > kMaxMenuBytes)
+            __builtin_trap();
+        loadMenu(downloaded->menu);
+    }
 }
 
 } // namespace
