@@ -8,6 +8,7 @@
 #include "comm/PortLists.h"
 #include "comm/SpoolerQueries.h"
 #include "comm/UsbExchange.h"
+#include "messages/DesignCaptions.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/ProgramPath.h"
@@ -244,7 +245,7 @@ void TfrmMainView2::FormCreate()
     cbbPrinterPort->setVisible(StartPage == 100);
     if (StartPage == 100)
         tmrFreshPort->start();
-    lblVersion->setText(u"Version:"_qs +
+    lblVersion->setText(DesignCaptions.VersionLabel +
                         (SchemeOptions ? SchemeOptions->GlobalInfos().DriverVersion : QString()));
     m_diagnostics = Platform::system().debugMarkerExists();
     lblPort->setVisible(m_diagnostics);

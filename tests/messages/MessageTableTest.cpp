@@ -187,6 +187,26 @@ TEST(MessageResource, CaptionsSpeakTheUsersLanguage)
     }
 }
 
+// The print modes of the ink-jet adjustment and the version label follow the language; the
+// design's Chinese stays in Chinese.
+TEST(MessageResource, InkModesAndTheVersionSpeakTheUsersLanguage)
+{
+    const struct {
+        uint16_t langId;
+        QString economy, result, version;
+    } cases[] = {
+        {0x0804, u"经济"_qs, u"调整结果"_qs, u"版本："_qs},
+        {0x0409, u"Economy"_qs, u"Adjustment result"_qs, u"Version:"_qs},
+        {0x0411, u"エコノミー"_qs, u"調整結果"_qs, u"バージョン："_qs},
+    };
+    for (const auto& c : cases) {
+        test::TestPlatform platform(c.langId);
+        EXPECT_EQ(DesignCaptions.InkModeEconomy, c.economy) << c.langId;
+        EXPECT_EQ(DesignCaptions.InkAdjustResult, c.result) << c.langId;
+        EXPECT_EQ(DesignCaptions.VersionLabel, c.version) << c.langId;
+    }
+}
+
 TEST(MessageResource, EnglishTextsAreTheProgramsOwn)
 {
     test::TestPlatform english(0x0409);

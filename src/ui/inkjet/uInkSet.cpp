@@ -4,6 +4,7 @@
 #include "InkjetConventions.h"
 #include "TAdjustScale.h"
 #include "comm/USBPrinterPort.h"
+#include "messages/DesignCaptions.h"
 #include "messages/MessageTable.h"
 #include "scheme/ProcessValues.h"
 #include "scheme/SchemeOptions2.h"
@@ -85,11 +86,14 @@ TfrmInkSet::TfrmInkSet(QWidget* owner)
     connect(chkNormal, &QCheckBox::clicked, this, &TfrmInkSet::chkNormalClick);
     connect(chkQuality, &QCheckBox::clicked, this, &TfrmInkSet::chkQualityClick);
 
-    // The print modes of the combo box models; fixed texts of the design.
+    // The print modes of the combo box models, in the user's language (the design's Chinese in
+    // Chinese).
     cbbDPI = new QComboBox(this);
     cbbDPI->setObjectName(QStringLiteral("cbbDPI"));
     cbbDPI->setGeometry(5, kStripTop, 150, 26);
-    cbbDPI->addItems({u"经济"_qs, u"标准"_qs, u"优质"_qs, u"水平微调"_qs, u"垂直微调"_qs});
+    cbbDPI->addItems({DesignCaptions.InkModeEconomy, DesignCaptions.InkModeStandard,
+                      DesignCaptions.InkModeQuality, DesignCaptions.InkModeHorizontal,
+                      DesignCaptions.InkModeVertical});
     cbbDPI->setCurrentIndex(0);
     cbbDPI->setAccessibleName(MessageTable.ParametersTitle);
     cbbDPI->hide();
@@ -105,7 +109,7 @@ TfrmInkSet::TfrmInkSet(QWidget* owner)
     lblInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     btnPrn = makeButton(this, "btnPrn", 12, MessageTable.btnInkPrn);
-    btnResult = makeButton(this, "btnResult", 96, u"调整结果"_qs);
+    btnResult = makeButton(this, "btnResult", 96, DesignCaptions.InkAdjustResult);
     btnResult->hide();
     btnSet = makeButton(this, "btnSet", 180, MessageTable.ParametersBtnSet);
     btnDefault = makeButton(this, "btnDefault", 264, MessageTable.ParametersBtnDefault);

@@ -118,6 +118,13 @@ TEST_P(InkSetModelTest, ReadsPrintsAndSetsInTheModelsCodes)
     EXPECT_EQ(!child<QCheckBox>(form, u"chkNormal"_qs)->isHidden(), !c.combo);
     EXPECT_EQ(!child<QCheckBox>(form, u"chkQuality"_qs)->isHidden(), c.quality);
     EXPECT_EQ(!child<QPushButton>(form, u"btnResult"_qs)->isHidden(), c.combo);
+    // The print modes and the result button speak the user's language (English here).
+    auto* modes = child<QComboBox>(form, u"cbbDPI"_qs);
+    ASSERT_EQ(modes->count(), 5);
+    EXPECT_EQ(modes->itemText(0), u"Economy"_qs);
+    EXPECT_EQ(modes->itemText(4), u"Vertical fine adjustment"_qs);
+    EXPECT_EQ(child<QPushButton>(form, u"btnResult"_qs)->text().remove(u'&'),
+              u"Adjustment result"_qs);
     EXPECT_EQ(child<QCheckBox>(form, u"chkNormal"_qs)->text(),
               QString::fromLatin1(c.normalText) == u"NormalPrint"
                   ? MessageTable.NormalPrint : MessageTable.NormalPrint2);
