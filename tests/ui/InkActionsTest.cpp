@@ -2,6 +2,7 @@
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "comm/EmbeddedJobs.h"
+#include "comm/ExchangeGuard.h"
 #include "platform/Resources.h"
 #include "ui/FormSupport.h"
 #include "ui/Mnemonics.h"
@@ -12,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace ps {
 namespace {
@@ -593,6 +597,156 @@ TEST_F(NetworkInkTest, CleaningEndsAfterItsFixedPauses)
     EXPECT_EQ(test::spacedHex(sentFrames(u"n"_qs)), "1B 1D 1E 10 01 1B 1D 1F");
     EXPECT_EQ(boxTexts(), QStringList{MessageTable.CleanFinish});
     EXPECT_EQ(site->printerData(u"N"_qs).value(u"TimeData"_qs), u"2017/08/09 10:10:33 4"_qs);
+}
+
+// A printer whose driver cannot pass a cleaning command on: the failure is the one message,
+// nothing waits for a cleaning that never started, and the record of cleanings stays.
+class UnsendableInkTest : public InkActionsTest, public testing::WithParamInterface<const char*> {
+protected:
+    UnsendableInkTest() : InkActionsTest({}, GetParam()) {}
+};
+
+TEST_P(UnsendableInkTest, OnlyTheFailureIsShownAndNothingIsCounted)
+{
+    const struct {
+        Item item;
+        void (TfrmSetItem::*click)();
+        QStringList boxes; // the question asked first, if any, then the failure
+    } cases[] = {
+        {Clean, &TfrmSetItem::btnInksetClick, {MessageTable.SetPrinterFail}},
+        {Deepclean,
+         &TfrmSetItem::btnInksetClick,
+         {MessageTable.DeepClean, MessageTable.SetPrinterFail}},
+        {Check3C10, &TfrmSetItem::btnCleanClick, {MessageTable.Clean, MessageTable.SetPrinterFail}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.item));
+        auto* timed = new TimedUi(*clock);
+        const ScopedUi scopedUi{std::unique_ptr<UiServices>(timed)};
+        auto dialog = open(c.item);
+        const int64_t start = clock->monotonicMs();
+        ((*dialog).*c.click)();
+        QStringList texts;
+        for (const auto& box : timed->boxes)
+            texts.append(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        ASSERT_FALSE(timed->boxes.isEmpty());
+        EXPECT_EQ(timed->boxes.back().caption, MessageTable.HintTitle);
+        EXPECT_EQ(timed->boxes.back().icon, MessageIcon::Warning);
+        // No waiting window and none of the pauses of a cleaning.
+        EXPECT_TRUE(timed->waiting.isEmpty()) << timed->waiting.join(u'|').toStdString();
+        EXPECT_LT(clock->monotonicMs() - start, 1000);
+        // No whole frame reached the printer (a short write leaves the frame's head as data).
+        const QStringList entries = takeEntries();
+        EXPECT_TRUE(entries.filter(QRegularExpression(u"^F "_qs)).isEmpty())
+            << entries.join(u'|').toStdString();
+        EXPECT_NE(device(u"t"_qs).lptStatus(clock->monotonicMs()), 42); // not cleaning
+        EXPECT_EQ(timeData(), u"2017/08/09 10:10:33 0"_qs);
+        EXPECT_FALSE(dialog->isVisible());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DeviceFaults, UnsendableInkTest,
+                         testing::Values("Unplugged=1\n", "ShortWrite=4\n"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.index == 0 ? "Unplugged" : "ShortWrite");
+                         });
+
+// Records the virtual time of each change of the input block, and hands the first window
+// message handled while the waiting window is up to `message`, as a timer or an accessibility
+// action that reached a window there would run.
+class MessageInWaitUi : public TimedUi {
+public:
+    using TimedUi::TimedUi;
+    void blockInput(bool blocked) override
+    {
+        TimedUi::blockInput(blocked);
+        blockTimes.append(Platform::clock().monotonicMs());
+    }
+    void processMessages() override
+    {
+        TimedUi::processMessages();
+        if (!message || shown.size() != 1 || !hidden.isEmpty())
+            return;
+        const std::function<QString()> handle = std::exchange(message, nullptr);
+        blocksBefore = inputBlocks;
+        outcome = handle();
+        blocksAfter = inputBlocks;
+        busyAfter = ExchangeGuard::busy();
+    }
+
+    std::function<QString()> message; // what the message starts; says what came of it
+    QString outcome;
+    QList<int64_t> blockTimes;
+    QList<bool> blocksBefore, blocksAfter;
+    bool busyAfter = false;
+};
+
+// While a head cleaning waits on the printer's status, another exchange a window message
+// starts is refused at once, never queued: the printer hears only the cleaning, and input stays
+// blocked until the cleaning's wait ends.
+TEST_F(InkActionsTest, AnExchangeStartedDuringTheCleaningWaitIsRefused)
+{
+    const struct {
+        const char* name;
+        std::function<QString()> start;
+        QString outcome;
+        QStringList boxes;
+    } cases[] = {
+        {"a command through the driver",
+         [] { return SendHexCommand(u"1B1D1E 1002 1B1D1F"_qs) ? u"sent"_qs : u"refused"_qs; },
+         u"refused"_qs,
+         {MessageTable.SetPrinterFail, MessageTable.CleanFinish}},
+        {"a page read over USB",
+         [] {
+             const Status read = SchemeOptions->ReadPageFromPrinter(99);
+             return read ? u"read"_qs : read.error().text;
+         },
+         u"another exchange with the printer is under way"_qs,
+         {MessageTable.CleanFinish}},
+        {"a settling pause",
+         [this] {
+             const int64_t before = clock->monotonicMs();
+             SettlingPause();
+             return QStringLiteral("%1 ms").arg(clock->monotonicMs() - before);
+         },
+         u"0 ms"_qs,
+         {MessageTable.CleanFinish}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTimeData(u"2017/08/09 10:10:33 4"_qs);
+        auto* ui = new MessageInWaitUi(*clock);
+        const ScopedUi scopedUi{std::unique_ptr<UiServices>(ui)};
+        ui->message = c.start;
+        auto dialog = open(Clean);
+        const int64_t start = clock->monotonicMs();
+        dialog->btnInksetClick();
+        const int64_t end = clock->monotonicMs();
+
+        ASSERT_FALSE(ui->message) << "no message was handled in the wait";
+        EXPECT_EQ(ui->outcome, c.outcome);
+        // The cleaning command's exchange let input go; the wait holds it, the refused
+        // exchange neither let it go nor took it again.
+        EXPECT_EQ(ui->blocksBefore, QList<bool>({true, false, true}));
+        EXPECT_EQ(ui->blocksAfter, ui->blocksBefore);
+        EXPECT_TRUE(ui->busyAfter);
+        EXPECT_EQ(ui->inputBlocks, QList<bool>({true, false, true, false}));
+        ASSERT_EQ(ui->blockTimes.size(), 4);
+        ASSERT_EQ(ui->hidden.size(), 1);
+        EXPECT_GE(ui->blockTimes[3], start + 30000); // the printer cleans for 30 s
+        EXPECT_EQ(ui->blockTimes[3], ui->hidden[0]);
+        EXPECT_FALSE(ExchangeGuard::busy());
+
+        // The cleaning itself went on as without the message.
+        EXPECT_EQ(takeEntries(), QStringList{u"F 1B 1D 1E 10 01 1B 1D 1F"_qs});
+        EXPECT_LE(end - start, 32000);
+        QStringList texts;
+        for (const auto& box : ui->boxes)
+            texts.append(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        EXPECT_EQ(timeData(), u"2017/08/09 10:10:33 5"_qs);
+    }
 }
 
 } // namespace
