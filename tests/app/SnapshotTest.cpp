@@ -5,9 +5,11 @@
 #include "app/SnapshotMatch.h"
 #include "platform/IniFile.h"
 #include "scheme/SchemeOptions2.h"
+#include "support/TestSupport.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace ps {
@@ -77,6 +79,27 @@ TEST(Snapshot, ValidationNamesTheFirstProblem)
     }
     EXPECT_TRUE(SnapshotFromJson("[1]").error().text.contains(u"not an object"_qs));
     EXPECT_TRUE(SnapshotFromJson("{\"format\":").error().text.startsWith(u"not valid JSON: "_qs));
+}
+
+// A snapshot file of exactly 4 MB is read; one byte more is refused before it is read, naming
+// the file and the limit.
+TEST(Snapshot, AFileOfFourMegabytesIsReadAndOneByteMoreIsNot)
+{
+    QTemporaryDir dir;
+    QByteArray json = SnapshotToJson(sample());
+    json += QByteArray(kMaxSnapshotBytes - json.size(), ' '); // blanks after the object
+    ASSERT_EQ(json.size(), 4 * 1024 * 1024);
+    const QString path = test::writeFile(dir, u"edge.json"_qs, json);
+    const auto read = ReadSnapshotFile(path);
+    ASSERT_TRUE(read) << read.error().text.toStdString();
+    EXPECT_EQ(*read, sample());
+
+    const QString over = test::writeFile(dir, u"over.json"_qs, json + ' ');
+    const auto refused = ReadSnapshotFile(over);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text,
+              u"the snapshot "_qs + over +
+                  u" cannot be read: the file is larger than 4194304 bytes"_qs);
 }
 
 const QByteArray kScheme = R"([GlobalSettings]
@@ -233,6 +256,49 @@ TEST_F(SnapshotMatchTest, ItemsTheSchemeDoesNotHaveAreSkipped)
         snapshotOf({{100, 0, u"Quality"_qs, u"1B 1D 1E 05 04 10"_qs, 200, u""_qs}}), scheme, false);
     ASSERT_TRUE(match);
     EXPECT_TRUE(Differences(*match, scheme).empty());
+}
+
+// A rule that gives one value two titles: the snapshot and the compare and apply listings name
+// the value by the later entry, as the main view's caption and the values file do.
+TEST(SnapshotTitles, AValueWithTwoTitlesIsNamedByTheLaterEntry)
+{
+    const struct {
+        const char* rule;
+        int parameterBytes;
+        int32_t value;
+        const char* title;
+    } cases[] = {
+        {"0=Off\\r0=None", 1, 0, "None"},
+        {"0=Off\\r1=On\\r0=None", 1, 0, "None"},
+        {"0=Off\\r1=On\\r0=None", 1, 1, "On"},
+        {"5=Auto\\r7=Manual\\r5=Automatic\\r5=Self", 2, 5, "Self"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        const QByteArray text =
+            "[GlobalSettings]\nSettingCommand=2D40\n[BaseSection]\nItemCount=1\n"
+            "[BaseItem01]\nName=Buzzer\nTitle.EN=Buzzer\nGetInstruction=10\n"
+            "SetInstruction=1B 1D 1E 05 04 10\nParameterCount=" +
+            QByteArray::number(c.parameterBytes) + "\nRuleType=ENUM\nRule.EN=" + c.rule + "\n";
+        const IniFile ini = IniFile::fromBytes(text);
+        TSchemeOptions2 scheme;
+        scheme.LoadDriverSettings(&ini);
+        ASSERT_TRUE(scheme.LoadSettings(&ini));
+        scheme.SetItem_ValueCurrent(100, 0, c.value);
+
+        const TakenSnapshot taken = TakeSnapshot(scheme, {100}, Snapshot());
+        ASSERT_EQ(taken.snapshot.items.size(), 1u);
+        EXPECT_EQ(taken.snapshot.items[0].value, c.value);
+        EXPECT_EQ(taken.snapshot.items[0].valueTitle, QLatin1String(c.title));
+        // The compare and apply listings name values the same way.
+        TSettingItem item;
+        ASSERT_TRUE(scheme.GetItem(100, 0, item));
+        EXPECT_EQ(ItemValueTitle(item, c.value), QLatin1String(c.title));
+        // The main view's caption and the values file.
+        QString shown;
+        scheme.GetTitleFromValue(100, 0, shown, item.ValueCurrent);
+        EXPECT_EQ(shown, QLatin1String(c.title));
+    }
 }
 
 } // namespace

@@ -527,5 +527,69 @@ TEST_F(SnapshotRunsTest, UnknownItemsAreSkipped)
         (QStringList{u"1B 1D 1E 05 04 10 02 1B 1D 1F"_qs, u"1B 1D 1E 05 04 12 03 80 1B 1D 1F"_qs}));
 }
 
+// A setting the printer does not report is listed as such beside those that differ, in the
+// snapshot's order, and the run ends with status 1 rather than 4, whichever comes first.
+TEST_F(SnapshotRunsTest, ASettingNotReportedBesideOneThatDiffersEndsWithStatusOne)
+{
+    exportTo(u"Front"_qs, u"front.json"_qs);
+    // The quality as the partial printer holds it: left differ only the spacing, which that
+    // printer does not report, and the fonts.
+    QJsonObject snapshot = QJsonDocument::fromJson(read(u"front.json"_qs)).object();
+    QJsonArray items = snapshot[u"items"_qs].toArray();
+    ASSERT_EQ(items.size(), 3);
+    QJsonObject quality = items[0].toObject();
+    ASSERT_EQ(quality[u"title"_qs].toString(), u"Quality"_qs);
+    quality[u"value"_qs] = 1;
+    items[0] = quality;
+    snapshot[u"items"_qs] = items;
+    writeFile(u"unreported-first.json"_qs, QJsonDocument(snapshot).toJson());
+    snapshot[u"items"_qs] = QJsonArray{items[2], items[1], items[0]};
+    writeFile(u"differing-first.json"_qs, QJsonDocument(snapshot).toJson());
+
+    const QString unreported = u"Spacing: printer not reported, snapshot -3 (-3 dots)\n"_qs;
+    const QString differing =
+        u"Fonts: printer 8388608 (Draft), snapshot 12582912 (Draft, Roman)\n"_qs;
+    const struct {
+        const char16_t* file;
+        QString listing;
+    } cases[] = {
+        {u"unreported-first.json", unreported + differing},
+        {u"differing-first.json", differing + unreported},
+    };
+    for (const auto& c : cases) {
+        const QString file = path(QString::fromUtf16(c.file));
+        SCOPED_TRACE(file.toStdString());
+        RunResult r = run({u"--compare"_qs, u"Partial"_qs, file});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.stdOut, c.listing);
+        EXPECT_EQ(r.stdErr.toStdString(),
+                  "printer-settings: the printer did not report every value the snapshot "
+                  "holds\n");
+
+        r = run({u"--compare"_qs, u"Partial"_qs, file, u"--json"_qs});
+        EXPECT_EQ(r.exitCode, 1);
+        const QJsonObject report = QJsonDocument::fromJson(r.stdOut.toUtf8()).object();
+        const QJsonArray differences = report[u"differences"_qs].toArray();
+        ASSERT_EQ(differences.size(), 2) << r.stdOut.toStdString();
+        const bool unreportedFirst = c.listing.startsWith(unreported);
+        const QJsonObject spacing = differences[unreportedFirst ? 0 : 1].toObject();
+        EXPECT_EQ(spacing, (QJsonObject{{u"page"_qs, 100},
+                                        {u"index"_qs, 2},
+                                        {u"title"_qs, u"Spacing"_qs},
+                                        {u"printerValue"_qs, QJsonValue::Null},
+                                        {u"printerValueTitle"_qs, u""_qs},
+                                        {u"snapshotValue"_qs, -3},
+                                        {u"snapshotValueTitle"_qs, u"-3 dots"_qs}}));
+        const QJsonObject fonts = differences[unreportedFirst ? 1 : 0].toObject();
+        EXPECT_EQ(fonts[u"title"_qs].toString(), u"Fonts"_qs);
+        EXPECT_EQ(fonts[u"printerValue"_qs].toInt(), 0x800000);
+        EXPECT_EQ(fonts[u"snapshotValue"_qs].toInt(), 0xC00000);
+        EXPECT_EQ(report[u"skipped"_qs].toArray(), QJsonArray());
+        EXPECT_TRUE(r.stdErr.contains(u"did not report every value"_qs)) << r.stdErr.toStdString();
+    }
+    // A compare changes nothing.
+    EXPECT_TRUE(setFrames(u"partial"_qs).isEmpty());
+}
+
 } // namespace
 } // namespace ps

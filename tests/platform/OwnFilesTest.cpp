@@ -147,6 +147,29 @@ TEST(ReadRegularFile, ReadsPastTheSizeTheFileHadUpToTheLimit)
         << cut.error().text.toStdString();
 }
 
+// The limit is the largest size read: a file of exactly that many bytes is read whole, one
+// byte more is refused and says the limit.
+TEST(ReadRegularFile, AFileOfTheLimitIsReadAndOneByteMoreIsNot)
+{
+    QTemporaryDir dir;
+    constexpr qint64 kLimit = 4096;
+    for (const qint64 size : {kLimit - 1, kLimit, kLimit + 1}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes(size, 'x');
+        const QString file = test::writeFile(dir, u"file%1"_qs.arg(size), bytes);
+        for (const bool followLinks : {false, true}) {
+            const auto read = ReadRegularFile(file, kLimit, followLinks);
+            if (size <= kLimit) {
+                ASSERT_TRUE(read) << read.error().text.toStdString();
+                EXPECT_EQ(*read, bytes);
+            } else {
+                ASSERT_FALSE(read);
+                EXPECT_EQ(read.error().text, u"the file is larger than 4096 bytes"_qs);
+            }
+        }
+    }
+}
+
 TEST(ReadRegularFile, RefusesFifosFoldersAndLinksWhereAskedInsteadOfWaiting)
 {
     QTemporaryDir dir;

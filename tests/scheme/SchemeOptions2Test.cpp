@@ -436,6 +436,47 @@ TEST(SchemeOptions2, ALargeFileLoadsAndOneOver64MegabytesIsRefused)
     EXPECT_EQ(refused.GetItemLength(100), 0);
 }
 
+// A scheme of exactly the largest size read loads; one byte more is refused with the limit.
+TEST(SchemeOptions2, ASchemeOfExactly64MegabytesLoadsAndOneByteMoreDoesNot)
+{
+    test::TestPlatform platform;
+    QTemporaryDir dir;
+    const QByteArray head =
+        "[GlobalSettings]\r\nPrinterName=Edge\r\n[BaseSection]\r\nItemCount=1\r\n"
+        "[BaseItem01]\r\nName=Font\r\nRuleType=ENUM\r\nRule.EN=0=Draft\r\n";
+    // The rest is one comment line that ends the file.
+    QByteArray text = head + "; ";
+    text += QByteArray(IniFile::kMaxFileBytes - text.size() - 2, 'x');
+    text += "\r\n";
+    ASSERT_EQ(text.size(), IniFile::kMaxFileBytes);
+    const QString path = test::writeFile(dir, u"edge.Dat"_qs, text);
+    text.clear();
+    {
+        TSchemeOptions2 scheme;
+        QString error;
+        EXPECT_TRUE(scheme.LoadFromFile(path, &error)) << error.toStdString();
+        EXPECT_TRUE(scheme.LoadPrinterMenu(path, &error)) << error.toStdString();
+        EXPECT_EQ(scheme.GlobalInfos().PrinterName, u"Edge"_qs);
+        TSettingItem item;
+        ASSERT_TRUE(scheme.GetItem(100, 0, item));
+        EXPECT_EQ(item.RuleValues.RuleTitle, QStringList{u"Draft"_qs});
+    }
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write(";"), 1);
+    file.close();
+    TSchemeOptions2 refused;
+    QString error;
+    EXPECT_FALSE(refused.LoadFromFile(path, &error));
+    EXPECT_TRUE(error.contains(u"larger than 67108864 bytes"_qs)) << error.toStdString();
+    error.clear();
+    EXPECT_FALSE(refused.LoadPrinterMenu(path, &error));
+    EXPECT_TRUE(error.contains(u"larger than 67108864 bytes"_qs)) << error.toStdString();
+    EXPECT_TRUE(refused.GlobalInfos().PrinterName.isEmpty());
+    EXPECT_EQ(refused.GetItemLength(100), 0);
+}
+
 TEST(SchemeOptions2, HexConversionAndSearchAreTheFrameHelpers)
 {
     const TSchemeOptions2 scheme;

@@ -287,6 +287,52 @@ TEST_F(PageReplyParser, TakesEachEntryByItsLength)
     }
 }
 
+// The shortest reply that holds a value of each width is taken; the same reply a byte shorter
+// is refused, and says why. Each reply is read for a page of the one item it names.
+TEST_F(PageReplyParser, TheShortestReplyThatHoldsAValueIsTaken)
+{
+    const struct {
+        const char16_t* reply;
+        size_t item;
+        std::optional<int32_t> value;
+        const char* error; // when refused
+    } cases[] = {
+        {u"1B 1D 1E 05 03 01 4B 01 05", 0, 5, ""},
+        {u"1B 1D 1E 05 03 01 4B 01", 0, std::nullopt,
+         "the page reply is 8 bytes long, too short to hold a value"},
+        {u"1B 1D 1E 05 03 01 0A 02 2C 01", 1, 300, ""},
+        {u"1B 1D 1E 05 03 01 0A 02 2C", 1, std::nullopt,
+         "the page reply holds a value for none of the page's items"},
+        {u"1B 1D 1E 05 03 01 0F 03 01 00 03", 2, 0x010003, ""},
+        {u"1B 1D 1E 05 03 01 0F 03 01 00", 2, std::nullopt,
+         "the page reply holds a value for none of the page's items"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.reply).toStdString());
+        const QByteArray reply = HexStrToAnsi(QString::fromUtf16(c.reply));
+        const auto values = ParsePageReply(reply, {items[c.item]});
+        ASSERT_EQ(bool(values), bool(c.value));
+        if (values)
+            EXPECT_EQ(*values, std::vector<int32_t>{*c.value});
+        else
+            EXPECT_EQ(values.error().text.toStdString(), c.error);
+    }
+
+    // The same from a whole page read: the reply from its prefix on, after a stray byte.
+    TTagSections sections = scheme.GlobalInfos();
+    sections.ReturnPrefix = QByteArray("\x1B\x1D\x1E\x05\x03");
+    QByteArray answer;
+    const PageExchange exchange = [&](const QString&) -> Result<QByteArray> { return answer; };
+    answer = HexStrToAnsi(u"00 1B 1D 1E 05 03 01 4B 01 05");
+    const auto shortest = ReadPageValues(sections, items, exchange);
+    ASSERT_TRUE(shortest) << shortest.error().text.toStdString();
+    EXPECT_EQ((*shortest)[0], 5);
+    answer.chop(1);
+    const auto cut = ReadPageValues(sections, items, exchange);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().text, u"the page reply is 8 bytes long, too short to hold a value"_qs);
+}
+
 TEST_F(PageReplyParser, ACodeMatchesOnlyAsTwoHexDigits)
 {
     const QByteArray reply = HexStrToAnsi(u"1B 1D 1E 05 03 02 04 01 09 4B 01 05 1B 1D 1F");
