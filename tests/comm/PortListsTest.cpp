@@ -62,5 +62,25 @@ TEST(GetUSBPortIndex, NoPrinterAttached)
     EXPECT_EQ(GetUSBPortIndex(u"USB001"_qs), -1);
 }
 
+// A device id that names its maker or its model twice: the port list takes each from its
+// first entry, wherever in the id it stands.
+TEST(AppendUSBPrinters, AFieldNamedTwiceIsTakenFromItsFirstEntry)
+{
+    test::TestPlatform platform;
+    ScopedVendorUsb usb(std::make_unique<test::FakeVendorUsb>(QList<test::FakeUsbPrinter>{
+        {"f0", "", "USB001", "MFG:Veltrani;MDL:VQ-418;MFG:Other;"},
+        {"f1", "", "USB002", "MFG:Veltrani;MDL:VQ-420;MDL:VQ-999;"},
+        {"f2", "", "USB003", "MDL:VQ-421;MFG:Veltrani;CLS:PRINTER;MFG:Other;"}}));
+    QStringList display;
+    QStringList files;
+    EXPECT_EQ(AppendUSBPrinters(display, files, u" - "_qs), 3);
+    EXPECT_EQ(display, QStringList({u"VeltraniVQ-418 - USB001"_qs, u"VeltraniVQ-420 - USB002"_qs,
+                                    u"VeltraniVQ-421 - USB003"_qs}));
+    EXPECT_EQ(files, QStringList({u"f0"_qs, u"f1"_qs, u"f2"_qs}));
+    QString maker;
+    EXPECT_TRUE(GetDeviceIdField(u"MFG:Veltrani;MDL:X;MFG:Other;"_qs, u"MFG:"_qs, maker));
+    EXPECT_EQ(maker, u"Veltrani"_qs);
+}
+
 } // namespace
 } // namespace ps

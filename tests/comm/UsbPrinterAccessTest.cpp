@@ -290,5 +290,28 @@ TEST_F(UsbFixture, WaitPrinterReadyPollsEveryThreeSeconds)
     EXPECT_EQ(WaitPrinterReady(u"Net"_qs, 0), 0);
 }
 
+// A device id that names a field twice: the printer's maker, model and description come from
+// the first entry of each.
+TEST_F(UsbFixture, AFieldNamedTwiceIsTakenFromItsFirstEntry)
+{
+    vendor->printers = {
+        {kFile0.toLatin1(), "SN-A", "USB001",
+         "MFG:Veltrani;MDL:VD-240;MFG:Other;MDL:VX-9;DES:Dot matrix;DES:Other printer;"},
+        {kFile1.toLatin1(), "SN-B", "USB004", "MDL:VJ-312;MFG:Veltrani;MFG:Other;"}};
+    TUSBPrinter usb(true);
+    std::vector<TUSBPrinterInfo> infos;
+    usb.GetActiveUSBPrinters(infos, false);
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].MFG, u"Veltrani"_qs);
+    EXPECT_EQ(infos[0].MDL, u"VD-240"_qs);
+    EXPECT_EQ(infos[0].DES, u"Dot matrix"_qs);
+    EXPECT_EQ(infos[1].MFG, u"Veltrani"_qs);
+    EXPECT_EQ(infos[1].DES, u"Veltrani VJ-312"_qs);
+    QStringList lines;
+    usb.GetActiveUSBPrinters(lines, false);
+    EXPECT_EQ(lines, QStringList({u"USB001:  VeltraniVD-240   <SN-A>"_qs,
+                                  u"USB004:  VeltraniVJ-312   <SN-B>"_qs}));
+}
+
 } // namespace
 } // namespace ps

@@ -61,5 +61,42 @@ TEST(DeviceUriTest, EachKindOfDeviceGetsItsPortName)
     EXPECT_EQ(tcp.port, 6100);
 }
 
+// A device id that names its maker or model twice, also once by the long key name: a URI
+// without a serial number matches the first entry of each, never a later one.
+TEST(DeviceUriTest, AMakerNamedTwiceMatchesByItsFirstEntry)
+{
+    const auto printer = [](int minor, const char* deviceId) {
+        SysfsUsbPrinter p;
+        p.minor = minor;
+        p.deviceFile = QStringLiteral("/dev/usb/lp%1").arg(minor);
+        p.portName = UsbPortNameOfMinor(minor);
+        p.deviceId = QString::fromLatin1(deviceId);
+        return p;
+    };
+    const std::vector<SysfsUsbPrinter> usb = {
+        printer(0, "MFG:Veltrani;MDL:VD-240;MFG:Other;MDL:VX-9;"),
+        printer(1, "MFG:Other;MDL:VD-240;"),
+        printer(2, "MANUFACTURER:Veltrani;MODEL:VJ-312;MFG:Other;MDL:VX-1;"),
+    };
+    const struct {
+        const char* uri;
+        const char* portName; // "USB" and no device file: no printer matches
+        const char* deviceFile;
+    } cases[] = {
+        {"usb://Veltrani/VD-240", "USB001", "/dev/usb/lp0"},
+        {"usb://Other/VD-240", "USB002", "/dev/usb/lp1"},
+        {"usb://Veltrani/VX-9", "USB", ""},
+        {"usb://Other/VX-9", "USB", ""},
+        {"usb://Veltrani/VJ-312", "USB003", "/dev/usb/lp2"},
+        {"usb://Other/VX-1", "USB", ""},
+    };
+    for (const auto& c : cases) {
+        const DeviceTarget target = TargetOfDeviceUri(QString::fromUtf8(c.uri), usb);
+        EXPECT_EQ(target.kind, Kind::Usb) << c.uri;
+        EXPECT_EQ(target.portName.toStdString(), c.portName) << c.uri;
+        EXPECT_EQ(target.deviceFile.toStdString(), c.deviceFile) << c.uri;
+    }
+}
+
 } // namespace
 } // namespace ps

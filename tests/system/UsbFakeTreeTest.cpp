@@ -2,7 +2,9 @@
 // device node is a local socket served by a virtual printer: enumeration, open, chunked writes,
 // reads with time-outs and unplugging run through the real code; only the two control requests
 // are the test's.
+#include "comm/PortLists.h"
 #include "platform/LastError.h"
+#include "platform/Platform.h"
 #include "platform/Spooler.h"
 #include "platform/system/LinuxUsbDevices.h"
 #include "platform/system/LinuxVendorUsb.h"
@@ -300,6 +302,27 @@ TEST_F(UsbFakeTreeTest, DeviceFilesReadAndWriteAndTheControlRequestsGoThroughThe
     EXPECT_EQ(devices.lptStatus(m_dir.filePath(u"dev/usb/lp7"_qs)), std::nullopt);
     EXPECT_EQ(devices.vendorStatus(m_dir.filePath(u"dev/usb/lp7"_qs), 8), std::nullopt);
     EXPECT_EQ(control->asked.size(), 1u);
+}
+
+// A printer whose device id names its maker twice: the id is read from sysfs whole, and the
+// port list built from it names the first maker.
+TEST_F(UsbFakeTreeTest, ADeviceIdThatNamesItsMakerTwiceIsListedByTheFirst)
+{
+    const QString id = u"MFG:Veltrani;MDL:VD-260;MFG:Other;CLS:PRINTER;"_qs;
+    addPrinter(5, "VD260E0006", id.toLatin1());
+    const std::vector<SysfsUsbPrinter> printers = EnumerateSysfsUsbPrinters();
+    ASSERT_EQ(printers.size(), 3u);
+    EXPECT_EQ(printers[2].portName, u"USB006"_qs);
+    EXPECT_EQ(printers[2].deviceId, id);
+
+    ScopedVendorUsb usb(std::make_unique<LinuxVendorUsb>());
+    QStringList display;
+    QStringList files;
+    EXPECT_EQ(AppendUSBPrinters(display, files, u" - "_qs), 3);
+    EXPECT_EQ(display, QStringList({u"VeltraniVD-240 - USB001"_qs, u"VeltraniVJ-312 - USB004"_qs,
+                                    u"VeltraniVD-260 - USB006"_qs}));
+    EXPECT_EQ(files.value(2), m_dir.filePath(u"dev/usb/lp5"_qs));
+    EXPECT_EQ(GetUSBPortIndex(u"USB006"_qs), 2);
 }
 
 } // namespace
