@@ -10,6 +10,7 @@ packages=(
   fonts-noto-cjk
   xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi xdotool
   cups libcups2-dev libusb-1.0-0-dev python3
+  ansible-core python3-jsonschema
 )
 
 missing=()

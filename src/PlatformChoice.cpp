@@ -7,6 +7,10 @@
 #include "sim/SelectPlatform.h"
 #include "sim/SiteState.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace ps {
 
 int InstallChosenPlatform(QString* error)
@@ -36,13 +40,58 @@ int InstallChosenPlatform(QString* error)
     return kExitUsage;
 }
 
-int ListPrinters(QTextStream& out, QTextStream& err)
+namespace {
+
+// How the program reaches a printer, from its port name.
+QString connectionOf(const QString& port)
+{
+    if (port.startsWith(u"USB", Qt::CaseInsensitive))
+        return QStringLiteral("usb");
+    if (port.startsWith(u"ZIZED_", Qt::CaseInsensitive) || port.startsWith(u"IP_", Qt::CaseInsensitive))
+        return QStringLiteral("network");
+    if (port.startsWith(u"LPT", Qt::CaseInsensitive) || port.startsWith(u"COM", Qt::CaseInsensitive))
+        return QStringLiteral("local");
+    return QStringLiteral("other");
+}
+
+QJsonValue textOrNull(const QString& text)
+{
+    return text.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(text);
+}
+
+QJsonObject printerJson(const ListedPrinter& printer)
+{
+    return QJsonObject{
+        {QStringLiteral("name"), printer.name},
+        {QStringLiteral("port"), printer.gone ? QJsonValue(QJsonValue::Null) : QJsonValue(printer.port)},
+        {QStringLiteral("connection"),
+         printer.gone ? QJsonValue(QJsonValue::Null) : QJsonValue(connectionOf(printer.port))},
+        {QStringLiteral("model"), textOrNull(printer.model)},
+        {QStringLiteral("online"), !printer.gone && !printer.offline},
+        {QStringLiteral("schemeFound"), !printer.schemePath.isEmpty()},
+        {QStringLiteral("scheme"), textOrNull(printer.schemePath)},
+        {QStringLiteral("whyNoScheme"), textOrNull(printer.whyNoScheme)},
+    };
+}
+
+} // namespace
+
+int ListPrinters(QTextStream& out, QTextStream& err, bool json)
 {
     const auto printers = MachinePrinters();
     if (!printers) {
         err << "printer-settings: " << printers.error().text << "\n"
             << "printer-settings: PRINTER_SETTINGS_PLATFORM=sim shows the demo printers.\n";
         return kExitFailed;
+    }
+    if (json) {
+        QJsonArray listed;
+        for (const ListedPrinter& printer : *printers)
+            listed.append(printerJson(printer));
+        out << QString::fromUtf8(
+            QJsonDocument(QJsonObject{{QStringLiteral("printers"), listed}})
+                .toJson(QJsonDocument::Indented));
+        return kExitOk;
     }
     for (const ListedPrinter& printer : *printers) {
         out << printer.name << "\t";

@@ -12,7 +12,9 @@ namespace ps {
 // kExitFailed when the simulated site's state folder is not the user's own.
 int InstallChosenPlatform(QString* error);
 
-// Prints each printer the chosen platform knows with its port name; the exit status.
-int ListPrinters(QTextStream& out, QTextStream& err);
+// Prints each printer the chosen platform knows with its port name (with json, every printer
+// with its port, connection, model, online state and scheme, as docs/schemas describes); the
+// exit status.
+int ListPrinters(QTextStream& out, QTextStream& err, bool json = false);
 
 } // namespace ps

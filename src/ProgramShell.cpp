@@ -30,8 +30,8 @@ const char kUsage[] =
     "       printer-settings --show-scheme [FILE]\n"
     "       printer-settings --export PRINTER [FILE] [--pages 100,0]\n"
     "       printer-settings --compare PRINTER FILE [--json] [--force]\n"
-    "       printer-settings --apply PRINTER FILE [--dry-run] [--force]\n"
-    "       printer-settings --list-printers\n"
+    "       printer-settings --apply PRINTER FILE [--dry-run] [--force] [--json]\n"
+    "       printer-settings --list-printers [--json]\n"
     "       printer-settings -h | --help | --version\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
@@ -43,10 +43,12 @@ const char kUsage[] =
     "  --show-scheme [FILE]  list the pages and items of a settings scheme, in the system's\n"
     "                        language, with each item's factory value; without FILE, the\n"
     "                        built-in demo printer's scheme.\n"
-    "  --list-printers       the printers the platform knows, each with its port name.\n"
+    "  --list-printers       the printers the platform knows, each with its port name;\n"
+    "                        --json: with connection, model, online state and scheme.\n"
     "  --export   write a snapshot of the printer's settings (JSON; standard output without\n"
-    "             FILE); --compare  list the settings that differ from a snapshot;\n"
-    "             --apply  set them, after a backup snapshot beside FILE (docs/snapshots.md)\n"
+    "             FILE or with -); --compare  list the settings that differ from a snapshot;\n"
+    "             --apply  set them, after a backup snapshot beside FILE (docs/snapshots.md);\n"
+    "             --json  a report for programs on standard output (docs/schemas/)\n"
     "\n"
     "Exit status: 0 done, 1 refused or failed, 2 bad use or a snapshot that cannot be used,\n"
     "3 no display for the windows, 4 compare found differences.\n"
@@ -167,11 +169,16 @@ int RunProgram(const WindowHooks* windows)
     if (args.value(0) == u"--show-scheme")
         return showScheme(args.value(1), out(), err());
     if (args.value(0) == u"--list-printers") {
+        const bool json = args.size() == 2 && args[1] == u"--json";
+        if (args.size() > 1 && !json) {
+            err() << "printer-settings: --list-printers takes only --json\n";
+            return kExitUsage;
+        }
         if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
             err() << "printer-settings: " << error << "\n";
             return status;
         }
-        return ListPrinters(out(), err());
+        return ListPrinters(out(), err(), json);
     }
     // Settings snapshots: export, compare, apply.
     if (IsSnapshotCommand(args.value(0))) {

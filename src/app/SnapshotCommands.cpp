@@ -50,6 +50,13 @@ Result<QList<uint8_t>> parsePages(const QString& text)
 }
 
 // "2 (High-speed draft)", or the bare value when its rule has no title for it.
+// The frames of a set as spaced hex, or null when they cannot be built.
+QJsonValue framesJson(const Result<QByteArray>& frames)
+{
+    return frames ? QJsonValue(QString::fromLatin1(frames->toHex(' ').toUpper()))
+                  : QJsonValue(QJsonValue::Null);
+}
+
 QString valueText(int32_t value, const QString& title)
 {
     if (value == kValueNotRead)
@@ -212,6 +219,8 @@ int runCompare(const SnapshotCommand& command, const Snapshot& snapshot, QTextSt
                 {QStringLiteral("printerValueTitle"), printerTitle},
                 {QStringLiteral("snapshotValue"), int(wanted.value)},
                 {QStringLiteral("snapshotValueTitle"), wantedTitle},
+                {QStringLiteral("frames"), framesJson(BuildSetItemCommand(
+                                               SchemeOptions->GlobalInfos(), d.item, wanted.value))},
             });
         } else {
             out << d.item.Title << ": printer " << valueText(d.printerValue, printerTitle)
@@ -233,6 +242,31 @@ int runCompare(const SnapshotCommand& command, const Snapshot& snapshot, QTextSt
             err, kExitFailed,
             QStringLiteral("the printer did not report every value the snapshot holds"));
     return differences.empty() ? kExitOk : kExitSnapshotDiffers;
+}
+
+// One setting of an apply's report: where it is, the values before and wanted, the frames
+// sent (or that would be), and whether the printer confirmed it (null: not sent).
+QJsonObject appliedJson(const ItemDifference& d, const QByteArray& frames,
+                        std::optional<bool> confirmed, const QString& why)
+{
+    const int32_t from = d.printerValue;
+    const int32_t to = d.matched.wanted.value;
+    QJsonObject setting{
+        {QStringLiteral("page"), int(d.matched.page)},
+        {QStringLiteral("index"), int(d.matched.index)},
+        {QStringLiteral("title"), d.item.Title},
+        {QStringLiteral("oldValue"),
+         from == kValueNotRead ? QJsonValue(QJsonValue::Null) : QJsonValue(int(from))},
+        {QStringLiteral("oldValueTitle"),
+         from == kValueNotRead ? QString() : ItemValueTitle(d.item, from)},
+        {QStringLiteral("newValue"), int(to)},
+        {QStringLiteral("newValueTitle"), ItemValueTitle(d.item, to)},
+        {QStringLiteral("frames"), QString::fromLatin1(frames.toHex(' ').toUpper())},
+        {QStringLiteral("confirmed"), confirmed ? QJsonValue(*confirmed) : QJsonValue()},
+    };
+    if (!why.isEmpty())
+        setting.insert(QStringLiteral("why"), why);
+    return setting;
 }
 
 // Why a set is not confirmed, or nothing when it is.
@@ -288,15 +322,40 @@ int runApply(const SnapshotCommand& command, const Snapshot& snapshot, QTextStre
                  valueText(from, from == kValueNotRead ? QString() : ItemValueTitle(d.item, from)),
                  valueText(to, ItemValueTitle(d.item, to)));
     };
-    if (command.dryRun) {
-        for (size_t i = 0; i < differences.size(); ++i)
-            out << change(differences[i]) << ": would send "
-                << QString::fromLatin1(frames[i].toHex(' ').toUpper()) << "\n";
+    // With --json the report is the one thing on standard output, written however the run
+    // ends; the lines for people go to standard error.
+    QTextStream& people = command.json ? err : out;
+    QJsonArray report;
+    QString backup;
+    bool sent = false;
+    const auto finish = [&](int exitStatus) {
+        if (command.json) {
+            const QJsonObject whole{
+                {QStringLiteral("printer"), command.printer},
+                {QStringLiteral("snapshot"), command.file},
+                {QStringLiteral("dryRun"), command.dryRun},
+                {QStringLiteral("changed"), sent},
+                {QStringLiteral("backup"),
+                 backup.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(backup)},
+                {QStringLiteral("settings"), report},
+                {QStringLiteral("skipped"), QJsonArray::fromStringList(match->skipped)},
+            };
+            out << QString::fromUtf8(QJsonDocument(whole).toJson(QJsonDocument::Indented));
+        }
         out.flush();
-        return kExitOk;
+        return exitStatus;
+    };
+    if (command.dryRun) {
+        for (size_t i = 0; i < differences.size(); ++i) {
+            people << change(differences[i]) << ": would send "
+                   << QString::fromLatin1(frames[i].toHex(' ').toUpper()) << "\n";
+            report.append(appliedJson(differences[i], frames[i], std::nullopt, {}));
+        }
+        people.flush();
+        return finish(kExitOk);
     }
     if (differences.empty())
-        return kExitOk;
+        return finish(kExitOk);
 
     // The printer's values before anything changes: applying this file undoes the run.
     const TakenSnapshot before =
@@ -304,35 +363,41 @@ int runApply(const SnapshotCommand& command, const Snapshot& snapshot, QTextStre
     reportUnread(before.unread, err);
     const auto written = writeBackup(command.file, command.printer, before.snapshot.time,
                                      SnapshotToJson(before.snapshot));
-    if (!written)
-        return failWith(err, kExitFailed,
-                        QStringLiteral("the backup cannot be written: %1; nothing was sent")
-                            .arg(written.error().text));
-    const QString& backup = *written;
-    out << "backup of the values before: " << backup << "\n";
-    out.flush();
+    if (!written) {
+        failWith(err, kExitFailed,
+                 QStringLiteral("the backup cannot be written: %1; nothing was sent")
+                     .arg(written.error().text));
+        return finish(kExitFailed);
+    }
+    backup = *written;
+    people << "backup of the values before: " << backup << "\n";
+    people.flush();
 
     QStringList set;
     for (size_t i = 0; i < differences.size(); ++i) {
         const ItemDifference& d = differences[i];
         const SetItemOutcome outcome =
             SetItemValueWithReadBack(command.printer, scheme, d.item, frames[i]);
+        sent = sent || outcome.kind != SetItemOutcome::SendFailed;
         if (const auto why = unconfirmed(d.item, d.matched.wanted.value, outcome)) {
-            out << change(d) << ": not confirmed\n";
-            out.flush();
-            return failWith(
-                err, kExitFailed,
-                QStringLiteral("%1: %2; stopped. Set before it: %3. The values before "
-                               "are in %4")
-                    .arg(d.item.Title, *why,
-                         set.isEmpty() ? QStringLiteral("none") : set.join(QStringLiteral(", ")),
-                         backup));
+            people << change(d) << ": not confirmed\n";
+            people.flush();
+            report.append(appliedJson(d, frames[i], false, *why));
+            failWith(err, kExitFailed,
+                     QStringLiteral("%1: %2; stopped. Set before it: %3. The values before "
+                                    "are in %4")
+                         .arg(d.item.Title, *why,
+                              set.isEmpty() ? QStringLiteral("none")
+                                            : set.join(QStringLiteral(", ")),
+                              backup));
+            return finish(kExitFailed);
         }
-        out << change(d) << ": set and confirmed\n";
-        out.flush();
+        people << change(d) << ": set and confirmed\n";
+        people.flush();
+        report.append(appliedJson(d, frames[i], true, {}));
         set.append(d.item.Title);
     }
-    return kExitOk;
+    return finish(kExitOk);
 }
 
 } // namespace
@@ -362,7 +427,7 @@ Result<SnapshotCommand> ParseSnapshotCommand(const QStringList& arguments)
         const bool exporting = command.kind == SnapshotCommand::Export;
         if (a == u"--force" && !exporting) {
             command.force = true;
-        } else if (a == u"--json" && command.kind == SnapshotCommand::Compare) {
+        } else if (a == u"--json" && !exporting) {
             command.json = true;
         } else if (a == u"--dry-run" && command.kind == SnapshotCommand::Apply) {
             command.dryRun = true;

@@ -234,7 +234,10 @@ TEST_F(SnapshotRunsTest, ExportCompareApplyAndUndo)
                                                       {u"printerValue"_qs, 1},
                                                       {u"printerValueTitle"_qs, u"Letter"_qs},
                                                       {u"snapshotValue"_qs, 2},
-                                                      {u"snapshotValueTitle"_qs, u"Fast"_qs}}));
+                                                      {u"snapshotValueTitle"_qs, u"Fast"_qs},
+                                                      {u"frames"_qs,
+                                                       u"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 04 "
+                                                       "10 02 1B 1D 1F 1B 1D 1E 05 02 1B 1D 1F"_qs}}));
     EXPECT_TRUE(setFrames(u"back"_qs).isEmpty());
 
     // Apply: exactly the set frames of the three differing items, each confirmed.
@@ -579,7 +582,10 @@ TEST_F(SnapshotRunsTest, ASettingNotReportedBesideOneThatDiffersEndsWithStatusOn
                                         {u"printerValue"_qs, QJsonValue::Null},
                                         {u"printerValueTitle"_qs, u""_qs},
                                         {u"snapshotValue"_qs, -3},
-                                        {u"snapshotValueTitle"_qs, u"-3 dots"_qs}}));
+                                        {u"snapshotValueTitle"_qs, u"-3 dots"_qs},
+                                        {u"frames"_qs,
+                                         u"1B 1D 1E 05 01 1B 1D 1F 1B 1D 1E 05 04 12 03 80 1B 1D "
+                                         "1F 1B 1D 1E 05 02 1B 1D 1F"_qs}}));
         const QJsonObject fonts = differences[unreportedFirst ? 1 : 0].toObject();
         EXPECT_EQ(fonts[u"title"_qs].toString(), u"Fonts"_qs);
         EXPECT_EQ(fonts[u"printerValue"_qs].toInt(), 0x800000);
