@@ -46,6 +46,12 @@ Result<std::vector<int32_t>> ParsePageReply(QByteArrayView reply, const ArrSetti
                         .arg(count));
     const int entries = uint8_t(reply[5]);
     qsizetype pos = 6;
+    // A two-byte entry is read by the width of the item it names: a printer leaves out the
+    // codes it does not know, so an entry's place need not be its item's.
+    QHash<uint8_t, uint32_t> widthOfCode;
+    for (const TSettingItem& item : items)
+        if (const auto code = replyCodeOf(item.GetInstruction); code && !widthOfCode.contains(*code))
+            widthOfCode.insert(*code, item.nParameterByte);
     // Item code -> value; the first entry of a code counts.
     QHash<uint8_t, int32_t> values;
     for (int i = 0; i <= entries && pos + 1 < count; ++i) {
@@ -54,7 +60,8 @@ Result<std::vector<int32_t>> ParsePageReply(QByteArrayView reply, const ArrSetti
         // A length other than 1 to 3, or value bytes the reply does not hold, end the reply.
         if (length < 1 || length > 3 || pos + 2 + length > count)
             break;
-        const uint32_t width = size_t(i) < items.size() ? items[size_t(i)].nParameterByte : 0;
+        const uint32_t width = widthOfCode.value(
+            code, size_t(i) < items.size() ? items[size_t(i)].nParameterByte : 0);
         if (!values.contains(code))
             values.insert(code, *DecodeValueBytes(reply.sliced(pos + 2, length), length, width));
         pos += 2 + length;

@@ -263,6 +263,10 @@ TEST_F(PageReplyParser, TakesEachEntryByItsLength)
         // Two bytes for a one-byte item: the second byte counts.
         {u"1B 1D 1E 05 03 01 4B 02 05 FB 1B 1D 1F", {{-5, NR, NR, NR}}},
         {u"1B 1D 1E 05 03 02 4B 01 05 0A 02 05 FB 1B 1D 1F", {{5, -0x7B05, NR, NR}}},
+        // An entry is read by the width of the item it names, wherever it stands: a printer
+        // leaves out the codes it does not know.
+        {u"1B 1D 1E 05 03 00 0A 02 05 00 1B 1D 1F", {{NR, 5, NR, NR}}},
+        {u"1B 1D 1E 05 03 01 0A 02 05 00 4B 02 05 FB 1B 1D 1F", {{-5, 5, NR, NR}}},
         // A length other than 1 to 3 ends the parse.
         {u"1B 1D 1E 05 03 03 4B 01 05 0A 04 01 02 03 04 0F 01 01 1B 1D 1F", {{5, NR, NR, NR}}},
         // The count byte may say less; one pass more than it is made.
