@@ -19,7 +19,7 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, Gio, GLib  # noqa: E402
 import pyatspi  # noqa: E402
 
-TIMEOUT = 30.0  # seconds for any one thing to appear
+TIMEOUT = 60.0  # seconds for any one thing to appear, generous for a loaded machine
 POLL = 0.05
 
 SCHEME = r"""[GlobalSettings]

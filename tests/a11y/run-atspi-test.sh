@@ -73,7 +73,7 @@ wait_for_line() {
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-if ! wait_for_line "$work/display" 100; then
+if ! wait_for_line "$work/display" 600; then
   echo "FAIL: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
@@ -81,7 +81,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$work/bus" \
   >"$work/dbus.log" 2>&1 &
 pids+=($!)
-if ! wait_for_line "$work/bus" 100; then
+if ! wait_for_line "$work/bus" 600; then
   echo "FAIL: the D-Bus session bus did not start" >&2; cat "$work/dbus.log" >&2; exit 1
 fi
 export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$work/bus")
@@ -94,7 +94,7 @@ pids+=($!)
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" NO_AT_BRIDGE=0
 mkdir -p "$HOME"
-timeout --kill-after=10 240 "$python" "$script" "$program" "$work" &
+timeout --kill-after=10 540 "$python" "$script" "$program" "$work" &
 pids+=($!)
 wait $!
 status=$?

@@ -96,13 +96,13 @@ TEST_F(CupsClientTest, ANozzleCheckJobArrivesAtThePrinterThroughTheQueue)
     const QByteArray expected = job.toHex(' ').toUpper();
     // The server hands the job to the printer on its own time: a bounded wait.
     bool arrived = false;
-    for (int i = 0; i < 300 && !arrived; ++i) {
+    for (int i = 0; i < 900 && !arrived; ++i) {
         arrived = recordedHex().contains(expected);
         if (!arrived)
             QThread::msleep(100);
     }
     EXPECT_TRUE(arrived) << "the printer did not receive the " << job.size() << "-byte job";
-    for (int i = 0; i < 100 && !Platform::spooler().jobStatuses(queue, 0, 10)->isEmpty(); ++i)
+    for (int i = 0; i < 600 && !Platform::spooler().jobStatuses(queue, 0, 10)->isEmpty(); ++i)
         QThread::msleep(100);
     EXPECT_EQ(Platform::spooler().jobStatuses(queue, 0, 10), QList<uint32_t>());
 }

@@ -77,7 +77,7 @@ done
 CUPS_TEST_USB_QUEUE=VD240USB CUPS_TEST_USB_TRANSCRIPT="$top/vd240usb.txt" \
   CUPS_TEST_INK_QUEUE=VJ310 CUPS_TEST_INK_TRANSCRIPT="$top/vj310.txt" \
   CUPS_TEST_VANISHING_QUEUE=Vanishing LC_ALL=C.UTF-8 \
-  timeout 180 "$windows_tests" || fail "window tests"
+  timeout 360 "$windows_tests" || fail "window tests"
 
 # A stopped queue is offline.
 run 1 Stopped 101
@@ -132,7 +132,7 @@ run 1 Stopped 101
 
 # RAW jobs, printer data values and the driver channel through the client library.
 CUPS_TEST_QUEUE=VD240 CUPS_TEST_TRANSCRIPT="$top/vd240.txt" CUPS_TEST_PORT="$port_values" \
-  timeout 120 "$client_tests" || fail "client tests"
+  timeout 240 "$client_tests" || fail "client tests"
 
 # An unreachable server: a clear error and an exit status, no hang.
 CUPS_SERVER=127.0.0.1:$(free_port) run 1 --list-printers

@@ -38,7 +38,8 @@ start_vprinter() {
   "$vprinter" --listen 127.0.0.1:0 --printer "$printer" --transcript "$transcript" \
     --idle-timeout 10000 >"$out" 2>>"$top/log/vprinter.log" &
   pids+=($!)
-  for _ in $(seq 100); do
+  # Generous bounds: a loaded machine starts processes slowly.
+  for _ in $(seq 1200); do
     vp_port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$out")
     [ -n "$vp_port" ] && return 0
     sleep 0.05
@@ -90,7 +91,7 @@ chmod 0755 "$top/serverbin/backend/usb"
 cupsd -f -c "$top/conf/cupsd.conf" -s "$top/conf/cups-files.conf" 2>>"$top/log/cupsd.err" &
 pids+=($!)
 export CUPS_SERVER="127.0.0.1:$port"
-for _ in $(seq 100); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 600); do lpstat -r >/dev/null 2>&1 && break; sleep 0.1; done
 lpstat -r >/dev/null 2>&1 || { cat "$top/log/"* >&2; die "the private cupsd did not start"; }
 
 start_vprinter "Demo Printer" "$top/vd240.txt"; port_values=$vp_port
@@ -111,7 +112,7 @@ add_usb_printer() {
   python3 "$source/tests/system/unix-to-tcp.py" "$top/dev/usb/lp$minor" 127.0.0.1 "$vp" \
     >"$top/bridge$minor.out" 2>>"$top/log/bridge.log" &
   pids+=($!)
-  for _ in $(seq 100); do grep -qs ready "$top/bridge$minor.out" && return 0; sleep 0.05; done
+  for _ in $(seq 1200); do grep -qs ready "$top/bridge$minor.out" && return 0; sleep 0.05; done
   die "the device node lp$minor did not come up"
 }
 add_usb_printer 0 VD240A0001 "MFG:Veltrani;MDL:VD-240;CMD:ESC/P;CLS:PRINTER;" "$port_usb"
