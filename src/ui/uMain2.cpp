@@ -18,6 +18,9 @@
 #include "uSetItem.h"
 #include "ui/inkjet/InkjetDialogs.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QGuiApplication>
 #include <QTextLayout>
 #include <QCloseEvent>
@@ -69,11 +72,12 @@ void fitTitle(QLabel* title, int maxWidth)
     title->resize(maxWidth, title->heightForWidth(maxWidth));
 }
 
-// A value wraps within its width and keeps to the lines that fit above the next row; when it
-// needs more, its last line ends with an ellipsis and the whole text is its tooltip.
-void fitValue(QLabel* value, int left, int top, int width, int room)
+// A value wraps within its width, at the places the label itself breaks its lines, and is
+// shown whole: the row grows when it needs more lines than the room above the next row.
+void fitValue(QLabel* value, int left, int top, int width)
 {
     value->setWordWrap(true);
+    value->setToolTip(QString());
     // Titles may end with a blank or a tab, which show nothing and take no room.
     QString text = value->text();
     while (!text.isEmpty() && text.back().isSpace())
@@ -81,24 +85,15 @@ void fitValue(QLabel* value, int left, int top, int width, int room)
     const QFontMetrics metrics(value->font());
     QTextLayout layout(text, value->font());
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
-    QList<int> lineStarts;
+    int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        lineStarts.append(line.textStart());
+        ++lines;
     }
     layout.endLayout();
-    const int fitting = std::max(1, room / metrics.lineSpacing());
-    value->setToolTip(QString());
-    if (lineStarts.size() > fitting) {
-        const int last = lineStarts[fitting - 1];
-        value->setText(text.left(last) +
-                       metrics.elidedText(text.mid(last), Qt::ElideRight, width));
-        value->setToolTip(text);
-    }
-    const int lines = int(std::min<qsizetype>(lineStarts.size(), fitting));
     value->setGeometry(left, top, width, std::max(1, lines) * metrics.lineSpacing());
 }
 
@@ -333,14 +328,18 @@ void TfrmMainView2::BuildItemButtons(bool firstBuild)
         }
     }
 
-    const int pitch = btn[2]->y() - btn[0]->y();
-    int windowHeight = height();
+    const int pitch = btn[0]->height() + kRowGap;
+    // Values are shown whole: rows whose values need more lines push the rows below them down,
+    // and the window grows by as much.
+    const int grown = growRowsForValues(count);
+    int windowHeight = height() - m_rowsGrown + grown;
+    m_rowsGrown = grown;
     if (page == 99)
         windowHeight = pitch * ((count + 2) / 2) + 110;
     else if (page == 0)
         windowHeight = pitch * ((count + 1) / 2) + 110;
     if (page == 99 || page == 0)
-        windowHeight += m_diagnostics ? kDiagnosticsRow : 0;
+        windowHeight += (m_diagnostics ? kDiagnosticsRow : 0) + grown;
     setFixedSize(kWindowWidth, windowHeight);
 
     if (firstBuild && !SchemeOptions->GlobalInfos().AffirmReadDisable && !valuesRead &&
@@ -428,8 +427,36 @@ void TfrmMainView2::layoutSlot(int i, bool valuesRead, uint8_t page)
     fitTitle(title, left == kRightColumn ? kWindowWidth - 16 - 6 - title->x()
                                          : kRightColumn - 4 - title->x());
     const int valueTop = title->y() + title->height() + 5;
-    // The next row's title starts at top + rowPitch + 3; the value keeps two pixels clear.
-    fitValue(lblValue[i], title->x(), valueTop, 130, top + rowPitch + 1 - valueTop);
+    // As wide as the column leaves, and at least the design's 130 pixels.
+    const int columnRoom = left == kRightColumn ? kWindowWidth - 16 - 6 - title->x()
+                                                : kRightColumn - 4 - title->x();
+    fitValue(lblValue[i], title->x(), valueTop, std::max(130, columnRoom));
+}
+
+int TfrmMainView2::growRowsForValues(int count)
+{
+    // The next row's title starts at top + rowPitch + 3; a value keeps two pixels clear of it.
+    const int rowPitch = btn[0]->height() + kRowGap;
+    const int rows = kSlots / 2 + 2;
+    std::vector<int> extra(size_t(rows), 0);
+    std::vector<int> rowOf(size_t(kSlots), 0);
+    for (int i = 0; i < count && i < kSlots; ++i) {
+        const int row = std::clamp((btn[i]->y() - kSlotTop) / rowPitch, 0, rows - 1);
+        rowOf[size_t(i)] = row;
+        const QRect value = lblValue[i]->geometry();
+        const int over = value.y() + value.height() - (btn[i]->y() + rowPitch + 1);
+        extra[size_t(row)] = std::max(extra[size_t(row)], over);
+    }
+    std::vector<int> shift(size_t(rows), 0);
+    for (int row = 1; row < rows; ++row)
+        shift[size_t(row)] = shift[size_t(row - 1)] + extra[size_t(row - 1)];
+    for (int i = 0; i < count && i < kSlots; ++i) {
+        const int by = shift[size_t(rowOf[size_t(i)])];
+        for (QWidget* w : {static_cast<QWidget*>(btn[i]), static_cast<QWidget*>(lblTitle[i]),
+                           static_cast<QWidget*>(lblValue[i])})
+            w->move(w->x(), w->y() + by);
+    }
+    return shift[size_t(rows - 1)] + extra[size_t(rows - 1)];
 }
 
 // The panel above the bottom strip, the item group box inside it, and the page-button group

@@ -63,6 +63,8 @@ private:
     bool readPageValues(const QString& port);
     void layoutPageButton();
     void layoutSlot(int i, bool valuesRead, uint8_t page);
+    // Moves the rows below a value that needs more room than its row down; the height added.
+    int growRowsForValues(int count);
     void layoutFrame();
     int bottomStripHeight() const;
     void openItemDialog();
@@ -72,6 +74,8 @@ private:
     bool m_diagnostics = false;
     // grp2's distance from grp1's right edge, kept when the window changes size.
     int m_grp2Right = 7;
+    // What growRowsForValues added to the base page's height at the last build.
+    int m_rowsGrown = 0;
 
     QStringList m_slPorts;
     QStringList m_slLocalPortFile;

@@ -403,15 +403,22 @@ protected:
     LongValueTest() : UiFixture(longValueScheme(), longValueScheme(), {}, "Value.0x10=1\n") {}
 };
 
-TEST_F(LongValueTest, AValueKeepsClearOfTheNextRowsTitleAndShowsItsWholeTextAsATip)
+// A long value is shown whole: its row grows, the rows below move down with it and the window
+// grows by as much; every line of it fits its label.
+TEST_F(LongValueTest, AValueIsShownWholeAndItsRowGrows)
 {
     TfrmMainView2 view;
     const QLabel* value = slotValue(view, 1);
+    EXPECT_EQ(value->text(),
+              u"Current :A value whose title is far too long for the room under its button"_qs);
+    EXPECT_TRUE(value->toolTip().isEmpty());
+    EXPECT_GE(value->height(), value->heightForWidth(value->width()));
     const QLabel* nextTitle = slotTitle(view, 3);
     EXPECT_LE(value->geometry().bottom(), nextTitle->y() - 2);
-    EXPECT_TRUE(value->text().endsWith(QChar(0x2026))) << value->text().toStdString();
-    EXPECT_EQ(value->toolTip(),
-              u"Current :A value whose title is far too long for the room under its button"_qs);
+    // The usual pitch is a 44-pixel button and 13 pixels between rows.
+    EXPECT_GT(slotButton(view, 3)->y() - slotButton(view, 1)->y(), 57);
+    EXPECT_EQ(slotTitle(view, 3)->y() - slotButton(view, 3)->y(), 3);
+    EXPECT_LE(slotValue(view, 3)->geometry().bottom(), view.height());
 }
 
 class OfflineMainViewTest : public test::UiFixture {
