@@ -58,6 +58,26 @@ QLabel* boldLabel(QWidget* parent)
     return label;
 }
 
+bool isKatakana(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x30A0 && u <= 0x30FF) || (u >= 0xFF66 && u <= 0xFF9F);
+}
+
+// Line breaking may break between any two kana; a word written in katakana ("ロック") is kept
+// whole by word joiners between its letters, which show nothing.
+QString keepKatakanaWordsWhole(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && isKatakana(text[i - 1]) && isKatakana(text[i]))
+            kept += QChar(0x2060);
+        kept += text[i];
+    }
+    return kept;
+}
+
 // A title is sized to its text, up to the width its column leaves; a longer one wraps
 // rather than running under the next button or off the window.
 void fitTitle(QLabel* title, int maxWidth)
@@ -68,6 +88,7 @@ void fitTitle(QLabel* title, int maxWidth)
         title->resize(natural);
         return;
     }
+    title->setText(keepKatakanaWordsWhole(title->text()));
     title->setWordWrap(true);
     title->resize(maxWidth, title->heightForWidth(maxWidth));
 }
@@ -79,7 +100,8 @@ void fitValue(QLabel* value, int left, int top, int width)
     value->setWordWrap(true);
     value->setToolTip(QString());
     // Titles may end with a blank or a tab, which show nothing and take no room.
-    QString text = value->text();
+    QString text = keepKatakanaWordsWhole(value->text());
+    value->setText(text);
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
     const QFontMetrics metrics(value->font());

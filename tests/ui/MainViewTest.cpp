@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTextLayout>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -419,6 +420,51 @@ TEST_F(LongValueTest, AValueIsShownWholeAndItsRowGrows)
     EXPECT_GT(slotButton(view, 3)->y() - slotButton(view, 1)->y(), 57);
     EXPECT_EQ(slotTitle(view, 3)->y() - slotButton(view, 3)->y(), 3);
     EXPECT_LE(slotValue(view, 3)->geometry().bottom(), view.height());
+}
+
+TestScheme katakanaValueScheme()
+{
+    TestScheme scheme = schemeWith(0, 1, 1);
+    TestItem wordy;
+    wordy.rule = "0=Off\\r1=" + QString::fromUtf16(u"画面と用紙ボックスのロックとインクカートリッジの交換")
+                                    .toUtf8();
+    scheme.base = {wordy, TestItem(), TestItem(), TestItem()};
+    return scheme;
+}
+
+class KatakanaValueTest : public test::UiFixture {
+protected:
+    KatakanaValueTest()
+        : UiFixture(katakanaValueScheme(), katakanaValueScheme(), {}, "Value.0x10=1\n")
+    {
+    }
+};
+
+// A value that wraps never breaks a word written in katakana ("ロッ|ク").
+TEST_F(KatakanaValueTest, AWrappedValueKeepsKatakanaWordsWhole)
+{
+    TfrmMainView2 view;
+    const QLabel* value = slotValue(view, 1);
+    const QString text = value->text();
+    EXPECT_TRUE(text.contains(QString::fromUtf16(u"ロ\u2060ッ\u2060ク"))) << text.toStdString();
+    QTextLayout layout(text, value->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(value->width());
+        starts.append(line.textStart());
+    }
+    layout.endLayout();
+    ASSERT_GT(starts.size(), 1) << "the value should wrap";
+    const auto kana = [](QChar c) { return c.unicode() >= 0x30A0 && c.unicode() <= 0x30FF; };
+    for (int start : starts.mid(1)) {
+        const QChar before = text[start - 1] == QChar(0x2060) ? text[start - 2] : text[start - 1];
+        EXPECT_FALSE(kana(before) && kana(text[start])) << "a break inside a katakana word";
+    }
+    EXPECT_GE(value->height(), starts.size() * QFontMetrics(value->font()).lineSpacing());
 }
 
 class OfflineMainViewTest : public test::UiFixture {
