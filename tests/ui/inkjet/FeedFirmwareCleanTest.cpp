@@ -244,6 +244,50 @@ TEST_F(DepthCleanTest, TheThreeStepsCleanPrintTheJobAndCleanAgain)
     EXPECT_TRUE(boxes().isEmpty()); // no closing message
 }
 
+// The waiting window's labels with the virtual time each was shown at; the printer is unplugged
+// once the second step's label shows, so that the job cannot be sent.
+class UnplugAtStepTwo : public RecordingUiServices {
+public:
+    UnplugAtStepTwo(vprinter::VirtualPrinter& printer, VirtualClock& clock)
+        : m_printer(printer), m_clock(clock)
+    {
+    }
+    void setWaitingText(const QString& text) override
+    {
+        RecordingUiServices::setWaitingText(text);
+        shownAt.append(m_clock.monotonicMs());
+        if (text == MessageTable.WorkingStep + u" 2"_qs)
+            m_printer.setUnplugged(true);
+    }
+    void hideWaiting() override
+    {
+        RecordingUiServices::hideWaiting();
+        hiddenAt = m_clock.monotonicMs();
+    }
+    QList<int64_t> shownAt;
+    int64_t hiddenAt = -1;
+
+private:
+    vprinter::VirtualPrinter& m_printer;
+    VirtualClock& m_clock;
+};
+
+// A step that cannot be sent shows its failure for the 2 seconds of its pause, no longer: the
+// 10 ms pause belongs to the working steps' labels.
+TEST_F(DepthCleanTest, AStepThatCannotBeSentShowsItsFailureForTwoSeconds)
+{
+    TForm_DepthClean dialog;
+    dialog.FormShow();
+    auto* ui = new UnplugAtStepTwo(printer(), *clock);
+    const ScopedUi scoped{std::unique_ptr<UiServices>(ui)};
+    dialog.btnSetClick();
+    ASSERT_EQ(ui->waiting,
+              (QStringList{u"show P"_qs, u"text "_qs + MessageTable.WorkingStep + u" 1"_qs,
+                           u"text "_qs + MessageTable.WorkingStep + u" 2"_qs,
+                           u"text "_qs + MessageTable.OperationFail + u" 2"_qs, u"hide"_qs}));
+    EXPECT_EQ(ui->hiddenAt - ui->shownAt.last(), 2000);
+}
+
 TEST_F(DepthCleanTest, AMissingJobIsSaidAndNothingIsSent)
 {
     TForm_DepthClean dialog;
