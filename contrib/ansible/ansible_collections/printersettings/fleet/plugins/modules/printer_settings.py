@@ -88,34 +88,8 @@ skipped:
   elements: str
 """
 
-import json
-
 from ansible.module_utils.basic import AnsibleModule
-
-
-def program(module):
-    executable = module.params["executable"]
-    if "/" in executable:
-        return executable
-    return module.get_bin_path(executable, required=True)
-
-
-def run(module, arguments):
-    rc, out, err = module.run_command([program(module)] + arguments)
-    report = None
-    if out.strip():
-        try:
-            report = json.loads(out)
-        except ValueError:
-            module.fail_json(msg="printer-settings did not write a report", rc=rc, stdout=out, stderr=err)
-    return rc, report, err
-
-
-def cause(err, rc):
-    # The program's own words: its lines on standard error start with its name.
-    lines = [line.split(": ", 1)[1] if line.startswith("printer-settings: ") else line
-             for line in err.splitlines() if line.strip()]
-    return "; ".join(lines) or "printer-settings ended with status %d" % rc
+from ansible_collections.printersettings.fleet.plugins.module_utils.program import cause, run_json
 
 
 def diff_of(settings):
@@ -144,7 +118,7 @@ def main():
     force = ["--force"] if module.params["force"] else []
 
     if module.check_mode:
-        rc, report, err = run(module, ["--compare", printer, snapshot, "--json"] + force)
+        rc, report, err = run_json(module, ["--compare", printer, snapshot, "--json"] + force)
         if rc not in (0, 4) or report is None:
             module.fail_json(msg=cause(err, rc), rc=rc)
         settings = [
@@ -160,7 +134,7 @@ def main():
             result["diff"] = diff_of(settings)
         module.exit_json(**result)
 
-    rc, report, err = run(module, ["--apply", printer, snapshot, "--json"] + force)
+    rc, report, err = run_json(module, ["--apply", printer, snapshot, "--json"] + force)
     if rc != 0:
         extra = {}
         if report is not None:

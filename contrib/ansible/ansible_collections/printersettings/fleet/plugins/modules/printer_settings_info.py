@@ -66,32 +66,15 @@ snapshot:
   type: dict
 """
 
-import json
-
 from ansible.module_utils.basic import AnsibleModule
+from ansible_collections.printersettings.fleet.plugins.module_utils.program import cause, run_json
 
 
-def program(module):
-    executable = module.params["executable"]
-    if "/" in executable:
-        return executable
-    return module.get_bin_path(executable, required=True)
-
-
-def cause(err, rc):
-    lines = [line.split(": ", 1)[1] if line.startswith("printer-settings: ") else line
-             for line in err.splitlines() if line.strip()]
-    return "; ".join(lines) or "printer-settings ended with status %d" % rc
-
-
-def run_json(module, arguments):
-    rc, out, err = module.run_command([program(module)] + arguments)
-    if rc != 0:
+def read_json(module, arguments):
+    rc, report, err = run_json(module, arguments)
+    if rc != 0 or report is None:
         module.fail_json(msg=cause(err, rc), rc=rc)
-    try:
-        return json.loads(out)
-    except ValueError:
-        module.fail_json(msg="printer-settings did not write JSON", stdout=out, stderr=err)
+    return report
 
 
 def main():
@@ -105,14 +88,14 @@ def main():
         supports_check_mode=True,
     )
     printer = module.params["printer"]
-    printers = run_json(module, ["--list-printers", "--json"])["printers"]
+    printers = read_json(module, ["--list-printers", "--json"])["printers"]
     if printer is not None:
         printers = [p for p in printers if p["name"].lower() == printer.lower()]
         if not printers:
             module.fail_json(msg='the print system knows no printer named "%s"' % printer)
     result = dict(changed=False, printers=printers)
     if module.params["settings"]:
-        result["snapshot"] = run_json(module, ["--export", printer, "-"])
+        result["snapshot"] = read_json(module, ["--export", printer, "-"])
     module.exit_json(**result)
 
 
