@@ -17,6 +17,11 @@ bool DisplayAvailable()
 
 bool SurelyShowsWindows(int argc, const char* const* argv)
 {
+    // A recording asked for first ("--trace FILE") is no part of the run's choice.
+    if (argc >= 3 && std::string_view(argv[1]) == "--trace") {
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2 || argv[1][0] == '-')
         return false;
     if (argc == 2)

@@ -10,6 +10,8 @@
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/Resources.h"
+#include "platform/TraceRecorder.h"
+#include "platform/TracingBackends.h"
 #include "scheme/SchemeCodePage.h"
 #include "scheme/SchemeFileCheck.h"
 #include "scheme/SchemeOptions2.h"
@@ -33,6 +35,8 @@ const char kUsage[] =
     "       printer-settings --apply PRINTER FILE [--dry-run] [--force] [--json]\n"
     "       printer-settings --list-printers [--json]\n"
     "       printer-settings -h | --help | --version\n"
+    "       printer-settings --trace FILE ...  any of the above, recording its conversation\n"
+    "                                          with the printer in FILE (docs/trace-format.md)\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
     "  PAGE      100 base settings (default), 99 maintenance, 0 advanced; and the run modes\n"
@@ -54,7 +58,7 @@ const char kUsage[] =
     "3 no display for the windows, 4 compare found differences.\n"
     "Environment: PRINTER_SETTINGS_PLATFORM (system or sim), PRINTER_SETTINGS_SITE,\n"
     "PRINTER_SETTINGS_CLOCK, PRINTER_SETTINGS_DIALOG_LOG,\n"
-    "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT,\n"
+    "PRINTER_SETTINGS_TRANSCRIPTS, PRINTER_SETTINGS_DRIVER_ROOT, PRINTER_SETTINGS_TRACE,\n"
     "PRINTER_SETTINGS_QUIT_AFTER_SHOW (see the README).\n";
 
 const char kDemoScheme[] = "VD-240_Settings.Dat";
@@ -105,6 +109,37 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     return 0;
 }
 
+// "--trace FILE" before the rest: the recording the run asks for; it is taken out of the
+// arguments. Without it, PRINTER_SETTINGS_TRACE names the file (for runs the driver or the
+// desktop starts).
+QString takeTraceFile(QStringList& arguments)
+{
+    if (arguments.size() >= 2 && arguments[0] == u"--trace") {
+        const QString file = arguments[1];
+        arguments.remove(0, 2);
+        return file;
+    }
+    return qEnvironmentVariable("PRINTER_SETTINGS_TRACE");
+}
+
+// Starts the run's recording once its platform is in place; one that cannot be made is said
+// once and the run goes on.
+void startTrace(const QString& file, const QString& printer, QTextStream& err)
+{
+    if (file.isEmpty())
+        return;
+    QString platform = qEnvironmentVariable("PRINTER_SETTINGS_PLATFORM");
+    if (platform.isEmpty())
+        platform = qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_SITE") ? QStringLiteral("system")
+                                                                        : QStringLiteral("sim");
+    if (const Status started = trace::start(file, platform, printer); !started) {
+        err << "printer-settings: " << started.error().text << "; the run goes on without it\n";
+        err.flush();
+        return;
+    }
+    WrapBackendsForTrace();
+}
+
 // Options (help, snapshots, listings) never open a window; modes decide for themselves.
 bool showsWindows(const QStringList& arguments)
 {
@@ -119,6 +154,7 @@ bool RunShowsWindows(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
+    takeTraceFile(arguments);
     return showsWindows(arguments);
 }
 
@@ -129,6 +165,7 @@ int RunProgram(const WindowHooks* windows)
     struct RunEnd {
         ~RunEnd()
         {
+            trace::stop();
             PrinterStateRecord::endRun();
             Platform::endRun();
         }
@@ -151,7 +188,8 @@ int RunProgram(const WindowHooks* windows)
         err() << "printer-settings: " << error << "\n";
         return kExitFailed;
     }
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString traceFile = takeTraceFile(args);
     // A run without windows is over within moments: its record of exchanges is written once,
     // and its exchanges run where they are asked for, with no window messages to handle.
     if (!showsWindows(args)) {
@@ -178,6 +216,7 @@ int RunProgram(const WindowHooks* windows)
             err() << "printer-settings: " << error << "\n";
             return status;
         }
+        startTrace(traceFile, QStringLiteral("-"), err());
         return ListPrinters(out(), err(), json);
     }
     // Settings snapshots: export, compare, apply.
@@ -186,6 +225,7 @@ int RunProgram(const WindowHooks* windows)
             err() << "printer-settings: " << error << "\n";
             return status;
         }
+        startTrace(traceFile, args.value(1), err());
         return RunSnapshotCommand(args, out(), err());
     }
     // No printer name starts with "-": a mistyped option is not sent to the spooler.
@@ -198,6 +238,7 @@ int RunProgram(const WindowHooks* windows)
         err() << "printer-settings: " << error << "\n";
         return status;
     }
+    startTrace(traceFile, args.value(0), err());
     if (windows && windows->setUp)
         windows->setUp();
     const int status = RunStartup(args);

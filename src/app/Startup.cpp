@@ -9,6 +9,7 @@
 #include "platform/IntText.h"
 #include "platform/OwnFiles.h"
 #include "platform/Platform.h"
+#include "platform/TraceRecorder.h"
 #include "scheme/ProcessValues.h"
 #include "scheme/SchemeCodePage.h"
 #include "scheme/SchemeFileCheck.h"
@@ -203,6 +204,11 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
                 return kExitFailed;
             }
             SchemeOptions->LoadDriverSettings(&*schemeIni);
+            const TTagSections& global = SchemeOptions->GlobalInfos();
+            trace::setModel(global.SettingCommand.isEmpty()
+                                ? global.PrinterName
+                                : QStringLiteral("%1 (%2)").arg(global.PrinterName,
+                                                                global.SettingCommand));
         }
 
         // 7. Where the item lists are.

@@ -4,6 +4,7 @@
 #include "platform/LastError.h"
 #include "platform/Platform.h"
 #include "platform/TextCodec.h"
+#include "platform/TraceRecorder.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -45,6 +46,8 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
     if (commandLength > 0)
         std::memcpy(base + DriverSection::kDataOffset, command.data(), commandLength);
 
+    trace::record("driver", trace::Direction::ToPrinter, QStringLiteral("ok"),
+                  QByteArrayView(command));
     const PrinterDataReply answer = spooler.getPrinterData(printer, sectionName, 4);
 
     // The driver's count is not trusted beyond the section or the caller's buffer.
@@ -57,6 +60,11 @@ bool DriverWriteAndRead(const QString& printer, QByteArrayView command, int32_t&
 
     const bool ok =
         answer.error == kErrorSuccess && !answer.data.isEmpty() && uint8_t(answer.data[0]) != 0;
+    trace::record("driver", trace::Direction::FromPrinter,
+                  ok ? QStringLiteral("ok") : answer.error ? trace::outcomeOf(answer.error)
+                                                           : QStringLiteral("failed"),
+                  QByteArrayView(reinterpret_cast<const char*>(base + DriverSection::kDataOffset),
+                                 count));
     SetLastError(answer.error);
     return ok;
 }

@@ -595,6 +595,51 @@ TEST_F(RunModesTest, APlantedSiteFolderIsNamed)
         << r.stdErr.toStdString();
 }
 
+// A run records its conversation with the printer when asked: the header names the program,
+// the platform, the printer and its model; each exchange is a line with its bytes.
+TEST_F(RunModesTest, ARunRecordsItsConversationWhenAsked)
+{
+    const QString file = dir.filePath(u"run.trace"_qs);
+    RunResult r = run({u"--trace"_qs, file, u"P1"_qs, u"101"_qs});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_TRUE(QFile::exists(work(u"P1"_qs)));
+    const QList<QByteArray> lines = read(file).split('\n');
+    ASSERT_GE(lines.size(), 6);
+    EXPECT_EQ(lines.mid(0, 5),
+              (QList<QByteArray>{"printer-settings-trace 1", "program " PS_VERSION_TEXT,
+                                 "platform sim", "printer P1",
+                                 "model Veltrani Test (3C10)"}));
+    const QByteArray all = read(file);
+    const QByteArray getValues = transcript().split('\n').first().split(' ').mid(2).join(' ');
+    EXPECT_TRUE(all.contains(" vendor-usb > ok " + getValues)) << all.toStdString();
+    EXPECT_TRUE(all.contains(" vendor-usb < ok 1B 1D 1E")) << all.toStdString();
+    EXPECT_EQ(QFile::permissions(file) & 0x0077, 0); // the user's alone
+
+    // The same from the environment; a link in the file's place is replaced, not followed.
+    writeFile(u"theirs"_qs, "theirs");
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::link(dir.filePath(u"theirs"_qs), file));
+    r = run({u"P1"_qs, u"101"_qs}, {u"PRINTER_SETTINGS_TRACE="_qs + file});
+    ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_EQ(read(dir.filePath(u"theirs"_qs)), "theirs");
+    EXPECT_FALSE(QFileInfo(file).isSymLink());
+    EXPECT_TRUE(read(file).startsWith("printer-settings-trace 1\n"));
+
+    // A run with windows records too.
+    r = run({u"--trace"_qs, file, u"P1"_qs},
+            {u"QT_QPA_PLATFORM=offscreen"_qs, u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs});
+    EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+    EXPECT_TRUE(r.stdErr.contains(u"main view shown"_qs)) << r.stdErr.toStdString();
+    EXPECT_TRUE(read(file).contains(" vendor-usb > ok " + getValues)) << read(file).toStdString();
+
+    // A trace that cannot be made is said once; the run goes on and does its job.
+    QFile::remove(work(u"P1"_qs));
+    r = run({u"--trace"_qs, dir.filePath(u"missing/run.trace"_qs), u"P1"_qs, u"101"_qs});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.stdErr.count(u"the run goes on without it"_qs), 1) << r.stdErr.toStdString();
+    EXPECT_TRUE(QFile::exists(work(u"P1"_qs)));
+}
+
 // A name that ends in a work file's suffix would take another printer's files: refused before
 // any of them is touched.
 TEST_F(RunModesTest, PrinterNamesThatNameAnotherPrintersFilesAreRefused)
