@@ -224,6 +224,19 @@ def main():
     values = {i["title"]: i["value"] for i in info.get("snapshot", {}).get("items", [])}
     check(values == {"Quality": 2, "Spacing": -3}, "the info module reads the settings now set: %s" % values)
 
+    # The sanity test that runs without the network (validate-modules needs packages from it):
+    # every file of the collection compiles on the Python here. Its output folder goes again.
+    collection = os.path.join(COLLECTIONS, "ansible_collections", "printersettings", "fleet")
+    compiled = subprocess.run(["ansible-test", "sanity", "--test", "compile", "--python",
+                               "%d.%d" % sys.version_info[:2]],
+                              cwd=collection, env=env, capture_output=True, text=True, timeout=300)
+    shutil.rmtree(os.path.join(collection, "tests", "output"), ignore_errors=True)
+    try:
+        os.rmdir(os.path.join(collection, "tests"))
+    except OSError:
+        pass
+    check(compiled.returncode == 0, "ansible-test sanity --test compile: " + compiled.stdout[-500:])
+
     for name in ("printer_settings", "printer_settings_info"):
         doc = subprocess.run(["ansible-doc", "printersettings.fleet." + name], env=env,
                              capture_output=True, text=True, timeout=120)
