@@ -13,6 +13,9 @@ import tempfile
 import jsonschema
 
 PROGRAM, SOURCE = sys.argv[1], sys.argv[2]
+# With "--cups TOP" the printers are the private print server's of tests/system/cups-e2e.sh,
+# whose environment this run inherits; TOP holds their transcripts.
+CUPS_TOP = sys.argv[4] if len(sys.argv) > 4 and sys.argv[3] == "--cups" else None
 SCHEMAS = os.path.join(SOURCE, "docs", "schemas")
 COLLECTIONS = os.path.join(SOURCE, "contrib", "ansible")
 
@@ -91,9 +94,8 @@ def check(condition, what):
         print("FAILED: " + what, file=sys.stderr)
 
 
-def set_frames(folder, device):
+def set_frames(path):
     """The frames that change settings that a virtual printer received, in order."""
-    path = os.path.join(folder, device + ".txt")
     if not os.path.exists(path):
         return []
     frames = []
@@ -104,6 +106,99 @@ def set_frames(folder, device):
                 if frame.startswith(("1B 1D 1E 05 01", "1B 1D 1E 05 02", "1B 1D 1E 05 04")):
                     frames.append(frame)
     return frames
+
+
+def frames_of(compare_json):
+    """The frames a compare says an apply would send, one each."""
+    frames = []
+    for difference in json.loads(compare_json)["differences"]:
+        text = difference["frames"] or ""
+        for frame in text.split(" 1B 1D 1F"):
+            frame = frame.strip()
+            if frame:
+                frames.append(frame + " 1B 1D 1F")
+    return frames
+
+
+def module(env, work, name, arguments, *options):
+    """One module, ad hoc against localhost with the local connection; its result."""
+    # Each result goes to a file of its own (the tree of ad-hoc runs).
+    tree = tempfile.mkdtemp(dir=work)
+    result = subprocess.run(
+        ["ansible", "localhost", "-c", "local", "-i", "localhost,", "-m",
+         "printersettings.fleet." + name, "-a", json.dumps(arguments), "-t", tree, *options],
+        env=env, capture_output=True, text=True, timeout=120)
+    # The tree keeps the module's result without "failed" and "diff": the exit status and the
+    # output tell those.
+    try:
+        with open(os.path.join(tree, "localhost")) as f:
+            found = json.load(f)
+    except (OSError, ValueError):
+        print(result.stdout, result.stderr, file=sys.stderr)
+        found = {"msg": "no result"}
+    found["failed"] = result.returncode != 0
+    found["output"] = result.stdout
+    return found
+
+
+def playbook_checks(env, work, snapshot, target, other, offline, target_transcript,
+                    other_transcript, wanted, diff):
+    """The module on a printer whose settings differ from the snapshot: check mode, a first
+    and a second run; then a printer of another model and an offline one."""
+    settings = lambda printer: {"printer": printer, "snapshot": snapshot, "executable": PROGRAM}
+    checked = module(env, work, "printer_settings", settings(target), "--check", "--diff")
+    check(checked.get("changed") is True and not checked.get("failed"), "check mode reports a change")
+    check(set_frames(target_transcript) == [], "check mode sends no set frame")
+    check("-    " + diff[0] in checked["output"] and "+    " + diff[1] in checked["output"],
+          "diff mode shows each setting before and after: " + checked["output"][-400:])
+
+    first = module(env, work, "printer_settings", settings(target), "--diff")
+    check(first.get("changed") is True and not first.get("failed"), "the first run reports changed")
+    check(set_frames(target_transcript) == wanted,
+          "the printer received exactly the differing settings' frames: %s" % set_frames(target_transcript))
+    check(first.get("backup") and os.path.exists(first["backup"]), "a backup stays on the target")
+
+    second = module(env, work, "printer_settings", settings(target))
+    check(second.get("changed") is False and not second.get("failed"), "the second run changes nothing")
+    check(set_frames(target_transcript) == wanted, "the second run sends no set frame")
+
+    refused = module(env, work, "printer_settings", settings(other))
+    check(refused.get("failed") is True and "model" in refused.get("msg", ""),
+          "a snapshot of another model fails with the program's message: " + refused.get("msg", ""))
+    check(set_frames(other_transcript) == [], "the other model's printer received no set frame")
+
+    stopped = module(env, work, "printer_settings", settings(offline))
+    check(stopped.get("failed") is True and stopped.get("msg"), "an offline printer fails the task")
+    check(set_frames(target_transcript) == wanted, "the others received nothing more")
+
+
+def cups():
+    """The modules on the private print server's USB printers of tests/system/cups-e2e.sh."""
+    work = tempfile.mkdtemp(prefix="fleet-cups-")
+    env = dict(os.environ)
+    env.update(ANSIBLE_COLLECTIONS_PATH=COLLECTIONS, ANSIBLE_LOCAL_TEMP=os.path.join(work, "ansible"),
+               ANSIBLE_HOME=os.path.join(work, "ansible-home"), ANSIBLE_NOCOLOR="1",
+               ANSIBLE_DEPRECATION_WARNINGS="0", ANSIBLE_PYTHON_INTERPRETER=sys.executable)
+    run = lambda *arguments: subprocess.run([PROGRAM, *arguments], env=env, capture_output=True,
+                                            text=True, timeout=60)
+    snapshot = os.path.join(work, "reference.json")
+    check(run("--export", "VD240USB", snapshot).returncode == 0, "the reference printer exports")
+    compare = run("--compare", "VD240B", snapshot, "--json")
+    check(compare.returncode == 4, "the second printer differs: " + compare.stderr)
+    wanted = frames_of(compare.stdout) if compare.returncode == 4 else ["?"]
+    first = json.loads(compare.stdout)["differences"][0] if compare.returncode == 4 else {}
+    diff = ('"%s (page %s item %s)": "%s (%s)"' % (first.get("title"), first.get("page"),
+            first.get("index"), first.get("printerValue"), first.get("printerValueTitle")),
+            '"%s (page %s item %s)": "%s (%s)"' % (first.get("title"), first.get("page"),
+            first.get("index"), first.get("snapshotValue"), first.get("snapshotValueTitle")))
+    # The ink-jet printer is the one of another model (the menu printer shares the model code).
+    playbook_checks(env, work, snapshot, "VD240B", "VJ310", "Stopped",
+                    os.path.join(CUPS_TOP, "vd240b.txt"), os.path.join(CUPS_TOP, "vj310.txt"),
+                    wanted, diff)
+    print("%d passed, %d failed" % (passed, len(failures)))
+    if not failures:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
 
 
 def main():
@@ -167,58 +262,16 @@ def main():
     check(dry.returncode == 0 and valid(report, "apply.schema.json"), "--apply --dry-run --json matches its schema")
     check([s["confirmed"] for s in report["settings"]] == [None, None] and not report["changed"],
           "a dry run confirms nothing and changes nothing")
-    check(set_frames(work, "back") == [], "a dry run sends no set frame")
+    check(set_frames(os.path.join(work, "back.txt")) == [], "a dry run sends no set frame")
 
-    # The modules, ad hoc against localhost with the local connection.
-    def module(name, arguments, *options):
-        # Each result goes to a file of its own (the tree of ad-hoc runs).
-        tree = tempfile.mkdtemp(dir=work)
-        result = subprocess.run(
-            ["ansible", "localhost", "-c", "local", "-i", "localhost,", "-m",
-             "printersettings.fleet." + name, "-a", json.dumps(arguments), "-t", tree, *options],
-            env=env, capture_output=True, text=True, timeout=120)
-        # The tree keeps the module's result without "failed" and "diff": the exit status and
-        # the output tell those.
-        try:
-            with open(os.path.join(tree, "localhost")) as f:
-                found = json.load(f)
-        except (OSError, ValueError):
-            print(result.stdout, result.stderr, file=sys.stderr)
-            found = {"msg": "no result"}
-        found["failed"] = result.returncode != 0
-        found["output"] = result.stdout
-        return found
-
-    wanted = ["1B 1D 1E 05 01 1B 1D 1F", "1B 1D 1E 05 04 10 02 1B 1D 1F", "1B 1D 1E 05 02 1B 1D 1F",
-              "1B 1D 1E 05 01 1B 1D 1F", "1B 1D 1E 05 04 12 03 80 1B 1D 1F", "1B 1D 1E 05 02 1B 1D 1F"]
-    checked = module("printer_settings", {"printer": "Back", "snapshot": snapshot, "executable": PROGRAM},
-                     "--check", "--diff")
-    check(checked.get("changed") is True and not checked.get("failed"), "check mode reports a change")
-    check(set_frames(work, "back") == [], "check mode sends no set frame")
-    check('+    "Quality (page 100 item 0)": "2 (Fast)"' in checked["output"]
-          and '-    "Quality (page 100 item 0)": "1 (Letter)"' in checked["output"],
-          "diff mode shows each setting before and after")
-
-    first = module("printer_settings", {"printer": "Back", "snapshot": snapshot, "executable": PROGRAM},
-                   "--diff")
-    check(first.get("changed") is True and not first.get("failed"), "the first run reports changed")
-    check(set_frames(work, "back") == wanted, "the printer received exactly the differing settings' frames")
-    check(first.get("backup") and os.path.exists(first["backup"]), "a backup stays on the target")
-
-    second = module("printer_settings", {"printer": "Back", "snapshot": snapshot, "executable": PROGRAM})
-    check(second.get("changed") is False and not second.get("failed"), "the second run changes nothing")
-    check(set_frames(work, "back") == wanted, "the second run sends no set frame")
-
-    other = module("printer_settings", {"printer": "Other", "snapshot": snapshot, "executable": PROGRAM})
-    check(other.get("failed") is True and "7T01" in other.get("msg", "") and "7T02" in other.get("msg", ""),
-          "a snapshot of another model fails with the program's message: " + other.get("msg", ""))
-    check(set_frames(work, "other") == [], "the other model's printer received no set frame")
-
-    offline = module("printer_settings", {"printer": "Offline", "snapshot": snapshot, "executable": PROGRAM})
-    check(offline.get("failed") is True, "an offline printer fails the task")
-    check(set_frames(work, "back") == wanted, "the offline printer's device received nothing")
-
-    info = module("printer_settings_info", {"printer": "Back", "settings": True, "executable": PROGRAM})
+    transcript = lambda device: os.path.join(work, device + ".txt")
+    wanted = frames_of(compare.stdout)
+    check(len(wanted) == 6, "the compare names the frames of two settings")
+    playbook_checks(env, work, snapshot, "Back", "Other", "Offline", transcript("back"),
+                    transcript("other"), wanted, ('"Quality (page 100 item 0)": "1 (Letter)"',
+                                                  '"Quality (page 100 item 0)": "2 (Fast)"'))
+    info = module(env, work, "printer_settings_info",
+                  {"printer": "Back", "settings": True, "executable": PROGRAM})
     check(not info.get("failed") and [p["name"] for p in info.get("printers", [])] == ["Back"],
           "the info module lists the printer asked for")
     values = {i["title"]: i["value"] for i in info.get("snapshot", {}).get("items", [])}
@@ -249,4 +302,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(cups() if CUPS_TOP else main())

@@ -61,6 +61,11 @@ run 0 VD240USB 101
 grep -qx "0 = Current :Letter quality.\?" "$work/VD240USB" ||
   fail "the value set is not read back: $(cat "$work/VD240USB" 2>&1)"
 
+# Many printers: the Ansible modules copy the first printer's settings, one now changed, to the
+# second printer of its model through the print server.
+/usr/bin/python3 "$source/tests/fleet/fleet-test.py" "$program" "$source" --cups "$top" \
+  >"$top/fleet.out" 2>&1 || fail "the fleet modules on the print server: $(tail -20 "$top/fleet.out")"
+
 # Mode 102 downloads the menu of the menu printer.
 run 0 VD240M 102
 [ -s "$work/VD240M.DAT" ] || fail "mode 102 wrote no menu file"

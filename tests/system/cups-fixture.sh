@@ -96,6 +96,7 @@ lpstat -r >/dev/null 2>&1 || { cat "$top/log/"* >&2; die "the private cupsd did 
 
 start_vprinter "Demo Printer" "$top/vd240.txt"; port_values=$vp_port
 start_vprinter "Demo Printer" "$top/vd240usb.txt"; port_usb=$vp_port
+start_vprinter "Demo Printer" "$top/vd240b.txt"; port_usb_b=$vp_port
 start_vprinter "Demo Menu Printer" "$top/vd240m.txt"; port_menu=$vp_port
 start_vprinter "Demo Ink 3C10" "$top/vj310.txt"; port_ink=$vp_port
 
@@ -117,16 +118,19 @@ add_usb_printer() {
 }
 add_usb_printer 0 VD240A0001 "MFG:Veltrani;MDL:VD-240;CMD:ESC/P;CLS:PRINTER;" "$port_usb"
 add_usb_printer 1 VD240M0002 "MFG:Veltrani;MDL:VD-240M;CLS:PRINTER;" "$port_menu"
+# A second printer of the first one's model, for the settings copied from one to the other.
+add_usb_printer 2 VD240B0003 "MFG:Veltrani;MDL:VD-240;CMD:ESC/P;CLS:PRINTER;" "$port_usb_b"
 export PRINTER_SETTINGS_SYSFS_ROOT="$top/sys" PRINTER_SETTINGS_DEV_ROOT="$top/dev"
 
 add_queue() { lpadmin -p "$1" -E -v "$2" -m raw 2>&1 | grep -v deprecated >&2; }
 add_queue VD240 "socket://127.0.0.1:$port_values/?waiteof=false"
 add_queue VD240USB "usb://Veltrani/VD-240?serial=VD240A0001"
 add_queue VD240M "usb://Veltrani/VD-240M?serial=VD240M0002"
+add_queue VD240B "usb://Veltrani/VD-240?serial=VD240B0003"
 add_queue Stopped "usb://Veltrani/VD-240?serial=VD240A0001"
 add_queue Vanishing "usb://Veltrani/VD-240?serial=VD240A0001"
 add_queue VJ310 "socket://127.0.0.1:$port_ink/?waiteof=false"
-lpstat -v VD240 VD240USB VD240M Stopped Vanishing VJ310 >/dev/null 2>&1 ||
+lpstat -v VD240 VD240USB VD240M VD240B Stopped Vanishing VJ310 >/dev/null 2>&1 ||
   die "lpadmin cannot add the raw queues"
 cupsdisable Stopped
 cat >"$top/config/printer-settings/printers.ini" <<INI
@@ -136,6 +140,8 @@ Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
 Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
 [VD240M]
 Scheme=$source/resources/schemes/VD-240M_Settings.Dat.ini
+[VD240B]
+Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
 [Stopped]
 Scheme=$source/resources/schemes/VD-240_Settings.Dat.ini
 [Vanishing]
