@@ -44,20 +44,22 @@ PayloadInput payloadInput(QByteArrayView input)
     p.ownMagic = flags & 1;
     p.ownLength = flags & 2;
     p.cut = flags & 4;
-    p.long_ = flags == 0x08; // rare: a long menu costs as much as a few hundred short ones
+    p.long_ = flags == 0x08;
     if (p.ownMagic)
         p.magic = input.sliced(1, 4).toByteArray();
     p.length = qFromLittleEndian<uint32_t>(input.data() + 5);
     p.cutBytes = uint8_t(input[9]);
     p.menu = input.sliced(10).toByteArray();
     if (p.long_) {
-        // Titles that do not compress, seeded by the input: a payload beyond one read.
+        // One note that does not compress, seeded by the input: a payload beyond one read,
+        // in a text that costs the parser one line.
         uint32_t x = uint32_t(qHash(input));
-        for (int i = 1; i <= 2500; ++i) {
+        QByteArray note(80000, '0');
+        for (char& c : note) {
             x = x * 1103515245u + 12345u;
-            p.menu += "[BaseItem" + QByteArray::number(i) + "]\r\nTitle.EN=" +
-                      QByteArray::number(x, 16) + QByteArray::number(x * 7u, 16) + "\r\n";
+            c = "0123456789ABCDEF"[(x >> 16) & 15];
         }
+        p.menu += "[BaseItem1]\r\nNote.EN=" + note + "\r\n";
     }
     return p;
 }

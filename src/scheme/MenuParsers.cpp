@@ -20,19 +20,39 @@ constexpr qsizetype kMenuDataOffset = 11;
 // The zlib stream inflated to exactly `size` bytes.
 std::optional<QByteArray> inflateMenu(QByteArrayView stream, uint32_t size)
 {
-    // Every byte is written, or the stream is refused.
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    // The menu grows as the stream gives it, never past the size announced: a header that
+    // announces megabytes before a short stream costs no more than the stream. Every byte is
+    // written, or the stream is refused.
+    constexpr uInt kPiece = 64 * 1024;
+    QByteArray out;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return std::nullopt;
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data()));
     z.avail_in = uInt(stream.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(size);
-    const int status = inflate(&z, Z_FINISH);
-    const uLong produced = z.total_out;
+    int status = Z_OK;
+    while (status == Z_OK && uint32_t(out.size()) < size) {
+        const uInt room = uInt(qMin<uint32_t>(kPiece, size - uint32_t(out.size())));
+        const qsizetype before = out.size();
+        out.resize(before + room);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + before);
+        z.avail_out = room;
+        status = inflate(&z, Z_NO_FLUSH);
+        out.resize(before + (room - z.avail_out));
+        if (status == Z_BUF_ERROR && z.avail_in == 0)
+            break; // the stream ended short
+    }
+    // A stream that holds more than the size announced is refused as well.
+    if (status == Z_OK && uint32_t(out.size()) == size) {
+        char more;
+        z.next_out = reinterpret_cast<Bytef*>(&more);
+        z.avail_out = 1;
+        status = inflate(&z, Z_FINISH);
+        if (z.avail_out == 0)
+            status = Z_DATA_ERROR;
+    }
     inflateEnd(&z);
-    if (status != Z_STREAM_END || produced != size)
+    if (status != Z_STREAM_END || uint32_t(out.size()) != size)
         return std::nullopt;
     return out;
 }

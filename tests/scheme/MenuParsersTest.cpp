@@ -192,6 +192,20 @@ TEST(MenuParsers, PayloadInflatesToTheAnnouncedLength)
     }
 }
 
+// Menus larger than one piece of the inflation, up to the largest accepted.
+TEST(MenuParsers, LargeMenusInflateWholeUpToTheLimit)
+{
+    for (const qsizetype size : {qsizetype(200 * 1024 + 7), qsizetype(kMaxMenuBytes)}) {
+        QByteArray menu = kMenu;
+        while (menu.size() < size)
+            menu += "[BaseItem" + QByteArray::number(menu.size()) + "]\r\nTitle.EN=x\r\n";
+        menu.truncate(size);
+        const auto unpacked = UnpackMenuPayload(payloadHead(uint32_t(size)) + zlibOf(menu));
+        ASSERT_TRUE(unpacked) << size << ": " << unpacked.error().text.toStdString();
+        EXPECT_TRUE(*unpacked == menu) << size;
+    }
+}
+
 TEST(MenuParsers, PayloadFailuresNameTheFault)
 {
     const QByteArray stream = zlibOf(kMenu);
