@@ -13,17 +13,23 @@
 
 namespace ps {
 
-int InstallChosenPlatform(QString* error)
+QString ChosenPlatformName()
 {
     const QString platform = qEnvironmentVariable("PRINTER_SETTINGS_PLATFORM");
-    const bool system =
-        platform == u"system" ||
-        (platform.isEmpty() && qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_SITE"));
-    if (system) {
+    if (!platform.isEmpty())
+        return platform;
+    return qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_SITE") ? QStringLiteral("system")
+                                                                : QStringLiteral("sim");
+}
+
+int InstallChosenPlatform(QString* error)
+{
+    const QString platform = ChosenPlatformName();
+    if (platform == u"system") {
         installSystemPlatform();
         return kExitOk;
     }
-    if (platform.isEmpty() || platform == u"sim") {
+    if (platform == u"sim") {
         if (!sim::installPlatformFromEnvironment(error))
             return kExitUsage;
         // Checked before anything is set: a set that the printers cannot keep is not a success.
@@ -45,9 +51,10 @@ namespace {
 // How the program reaches a printer, from its port name.
 QString connectionOf(const QString& port)
 {
-    if (port.startsWith(u"USB", Qt::CaseInsensitive))
+    // As the rest of the program tells ports apart.
+    if (port.contains(u"USB"))
         return QStringLiteral("usb");
-    if (port.startsWith(u"ZIZED_", Qt::CaseInsensitive) || port.startsWith(u"IP_", Qt::CaseInsensitive))
+    if (port.contains(u"ZIZED"))
         return QStringLiteral("network");
     if (port.startsWith(u"LPT", Qt::CaseInsensitive) || port.startsWith(u"COM", Qt::CaseInsensitive))
         return QStringLiteral("local");

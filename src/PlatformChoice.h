@@ -11,6 +11,9 @@ namespace ps {
 // kExitOk, or the exit status with the reason: kExitUsage when the choice cannot be used,
 // kExitFailed when the simulated site's state folder is not the user's own.
 int InstallChosenPlatform(QString* error);
+// The platform the environment chooses, as InstallChosenPlatform reads it: "system", "sim", or
+// the unknown name it was given.
+QString ChosenPlatformName();
 
 // Prints each printer the chosen platform knows with its port name (with json, every printer
 // with its port, connection, model, online state and scheme, as docs/schemas describes); the

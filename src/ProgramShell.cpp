@@ -128,11 +128,7 @@ void startTrace(const QString& file, const QString& printer, QTextStream& err)
 {
     if (file.isEmpty())
         return;
-    QString platform = qEnvironmentVariable("PRINTER_SETTINGS_PLATFORM");
-    if (platform.isEmpty())
-        platform = qEnvironmentVariableIsEmpty("PRINTER_SETTINGS_SITE") ? QStringLiteral("system")
-                                                                        : QStringLiteral("sim");
-    if (const Status started = trace::start(file, platform, printer); !started) {
+    if (const Status started = trace::start(file, ChosenPlatformName(), printer); !started) {
         err << "printer-settings: " << started.error().text << "; the run goes on without it\n";
         err.flush();
         return;

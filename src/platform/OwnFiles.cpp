@@ -79,6 +79,15 @@ Result<QString> OwnFolder(const QString& path)
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return fail(
             QStringLiteral("The folder %1 cannot be made: %2").arg(folder, systemError(errno)));
+    if (const Status own = CheckOwnFolder(folder); !own)
+        return fail(own.error().text);
+    return folder + u'/';
+}
+
+Status CheckOwnFolder(const QString& path)
+{
+    const QString folder = QDir::cleanPath(path);
+    const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
     if (::lstat(name.constData(), &st) != 0)
         return fail(
@@ -96,7 +105,7 @@ Result<QString> OwnFolder(const QString& path)
         return fail(QStringLiteral("The folder %1 is open to other users; make it yours alone "
                                    "(chmod 700) and start again.")
                         .arg(folder));
-    return folder + u'/';
+    return {};
 }
 
 bool IsPlainFileName(const QString& name)

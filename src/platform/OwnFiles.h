@@ -15,6 +15,8 @@ namespace ps {
 // folder, belongs to another user or is open to others (any group or other permission bit).
 // Missing parent folders are made owner-only as well. Returns the path ending in "/".
 Result<QString> OwnFolder(const QString& path);
+// The same checks of a folder that exists, without making it: a folder to read from.
+Status CheckOwnFolder(const QString& path);
 
 // A file name without folders: not empty, not "." or "..", no "/", "\" or NUL.
 bool IsPlainFileName(const QString& name);

@@ -114,13 +114,6 @@ Status start(const QString& path, const QString& platform, const QString& printe
     return {};
 }
 
-bool on()
-{
-    Recorder& r = recorder();
-    const std::lock_guard<std::mutex> guard(r.lock);
-    return r.fd >= 0;
-}
-
 void setModel(const QString& model)
 {
     Recorder& r = recorder();

@@ -18,7 +18,6 @@ enum class Direction { ToPrinter, FromPrinter, Answer };
 // Starts recording into `path`, a file of the user's own made anew (a link in its place is
 // replaced, not followed); why not when it cannot be made.
 Status start(const QString& path, const QString& platform, const QString& printer);
-bool on();
 // The printer's model, once the run knows it; it goes into the header.
 void setModel(const QString& model);
 // One exchange: its channel ("vendor-usb", "usb-device", "driver", "raw-job", "spooler"),

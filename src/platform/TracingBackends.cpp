@@ -79,7 +79,6 @@ int32_t TracingVendorUsb::ReadPort(Handle handle, char* buffer, int32_t maxCount
     const uint32_t error = GetLastError();
     trace::record("vendor-usb", Direction::FromPrinter, trace::outcomeOf(error),
                   QByteArrayView(buffer, qBound(0, count, maxCount)));
-    SetLastError(error); // the caller reads it after us
     return count;
 }
 

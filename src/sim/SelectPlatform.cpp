@@ -32,9 +32,7 @@ bool installPlatformFromEnvironment(QString* error)
     // The site's schemes are installed in a folder of the user's own: one that another user
     // planted is named with the reason, not left to show up as printers without a scheme.
     if (site->driverDirectory.isEmpty()) {
-        if (const auto own = OwnFolder(Platform::system().tempFolder() +
-                                       QStringLiteral("printer-settings-sim"));
-            !own) {
+        if (const auto own = OwnFolder(defaultSiteFolder()); !own) {
             if (error)
                 *error = QStringLiteral("the simulated site's driver folder cannot be used: %1")
                              .arg(own.error().text);

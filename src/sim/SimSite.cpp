@@ -65,13 +65,17 @@ QString installScheme(const QString& scheme, const QString& driverDirectory, int
 
 } // namespace
 
+QString defaultSiteFolder()
+{
+    return Platform::system().tempFolder() + QStringLiteral("printer-settings-sim");
+}
+
 SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
 {
     // The default driver folder sits in a folder of the user's own; when that is refused (a
     // link, another user's), no scheme is installed and the printers have none.
     if (m_config.driverDirectory.isEmpty()) {
-        const QString base = Platform::system().tempFolder();
-        const auto own = OwnFolder(base + QStringLiteral("printer-settings-sim"));
+        const auto own = OwnFolder(defaultSiteFolder());
         m_driverDirectory = own ? *own + QStringLiteral("drivers") : QString();
     } else {
         m_driverDirectory = m_config.driverDirectory;

@@ -18,6 +18,10 @@ namespace ps::sim {
 // ports. The spooler, the vendor library and the USB device interface of the simulated
 // platform all work on one site; the USB worker thread may use it while the user-interface
 // thread polls, so every access is under the site's lock.
+// The folder of the user's own in which a site without a DriverDirectory keeps its driver
+// folder (in the runtime folder, else the temporary folder).
+QString defaultSiteFolder();
+
 class SimSite {
 public:
     explicit SimSite(SiteConfig config);

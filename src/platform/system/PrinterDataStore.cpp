@@ -3,12 +3,8 @@
 #include "../OwnFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ps {
 
@@ -52,9 +48,7 @@ QMap<QString, QString> PrinterDataStore::values(const QString& queue) const
 {
     QMap<QString, QString> values;
     // Read only from a folder of the user's alone, as the values are written.
-    struct stat st {};
-    if (::lstat(QFile::encodeName(m_folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+    if (!CheckOwnFolder(m_folder))
         return values;
     const auto bytes = ReadRegularFile(fileOf(queue), kMaxFileBytes, false);
     if (!bytes)

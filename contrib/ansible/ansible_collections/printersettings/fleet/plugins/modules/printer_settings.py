@@ -33,10 +33,8 @@ options:
     description: Use a snapshot of another printer model (its items are matched by place and title).
     type: bool
     default: false
-  executable:
-    description: The program to run, a name on the target's search path or a path.
-    type: str
-    default: printer-settings
+extends_documentation_fragment:
+  - printersettings.fleet.program
 notes:
   - Check mode compares and sends nothing to the printer.
   - Diff mode shows each setting that differs, before and after.

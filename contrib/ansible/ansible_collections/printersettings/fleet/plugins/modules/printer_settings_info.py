@@ -23,10 +23,8 @@ options:
     description: Read the current settings of O(printer) from the printer.
     type: bool
     default: false
-  executable:
-    description: The program to run, a name on the target's search path or a path.
-    type: str
-    default: printer-settings
+extends_documentation_fragment:
+  - printersettings.fleet.program
 notes:
   - Reading settings talks to the printer but changes nothing; the module supports check mode.
 author:
