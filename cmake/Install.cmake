@@ -3,10 +3,9 @@
 # desktop entry and icon for the desktop's menu, and the manual page.
 include(GNUInstallDirs)
 
-# The windows executable lives beside the program, which hands it the runs with windows; the
-# run library, which the program loads for the other runs, in a folder of its own.
-install(TARGETS printer-settings printer-settings-windows RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS printer-settings-run LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/printer-settings)
+# The forms module, which the program loads for a run with windows, in a folder of its own.
+install(TARGETS printer-settings RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS printer-settings-forms LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/printer-settings)
 # The configuration folder is absolute (/etc for the /usr prefix) and compiled into the program.
 install(FILES ${PROJECT_SOURCE_DIR}/resources/options/printer-settings.ini
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/printer-settings)

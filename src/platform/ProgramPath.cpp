@@ -1,7 +1,6 @@
 #include "ProgramPath.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace ps {
 
@@ -9,11 +8,7 @@ QString ProgramFilePath()
 {
     if (!QCoreApplication::instance())
         return {};
-    QString path = QCoreApplication::applicationFilePath();
-    const QLatin1String suffix(kWindowsProgramSuffix);
-    if (path.endsWith(suffix))
-        path.chop(suffix.size());
-    return path;
+    return QCoreApplication::applicationFilePath();
 }
 
 } // namespace ps

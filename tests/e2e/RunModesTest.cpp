@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -408,54 +409,62 @@ TEST_F(RunModesTest, RunsWithoutWindowsLoadNoWindowLibraries)
         EXPECT_TRUE(r.stdErr.contains("libQt6Core.so")) << arguments.join(u' ').toStdString();
         // Nor, on the simulated site, the print client and USB libraries.
         for (const char* library :
-             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6DBus.so", "libcups.so", "libusb-1.0.so"})
+             {"libQt6Gui.so", "libQt6Widgets.so", "libQt6DBus.so", "libcups.so", "libusb-1.0.so",
+              "printer-settings-forms.so"})
             EXPECT_FALSE(r.stdErr.contains(library))
                 << arguments.join(u' ').toStdString() << " loads " << library;
     }
 }
 
-// A run with windows goes to the windows program before Qt is loaded at all; one whose mode
-// the program cannot read at a glance is read by the run library and handed over from there.
-TEST_F(RunModesTest, RunsWithWindowsAreHandedOverBeforeQtIsLoaded)
+// A run with windows loads the forms module into the program's own process: Qt Core once,
+// the module once, whichever spelling of its mode the command line has.
+TEST_F(RunModesTest, RunsWithWindowsLoadTheFormsModule)
 {
     const QStringList environment = {u"QT_QPA_PLATFORM=offscreen"_qs,
                                      u"PRINTER_SETTINGS_QUIT_AFTER_SHOW=1"_qs,
                                      u"LD_DEBUG=files"_qs};
-    const struct {
-        QStringList arguments;
-        bool runLibraryLoaded;
-        qsizetype qtCoreLoads; // in each process, before and after the hand-over
-    } cases[] = {{{u"P1"_qs}, false, 1},
-                 {{u"P1"_qs, u"100"_qs}, false, 1},
-                 {{u"P1"_qs, u"$64"_qs}, true, 2}};
-    for (const auto& c : cases) {
-        const RunResult r = run(c.arguments, environment);
-        const std::string line = c.arguments.join(u' ').toStdString();
+    const QList<QStringList> commandLines = {
+        {u"P1"_qs}, {u"P1"_qs, u"100"_qs}, {u"P1"_qs, u"$64"_qs}};
+    static const QRegularExpression qtCoreLoad(
+        u"file=libQt6Core\\.so\\S*\\s+\\[\\d+\\];\\s+needed by"_qs);
+    static const QRegularExpression moduleLoad(
+        u"file=\\S*/printer-settings/printer-settings-forms\\.so\\s+\\[\\d+\\];\\s+dynamically loaded"_qs);
+    for (const QStringList& arguments : commandLines) {
+        const RunResult r = run(arguments, environment);
+        const std::string line = arguments.join(u' ').toStdString();
         EXPECT_EQ(r.exitCode, 0) << line;
         EXPECT_TRUE(r.stdErr.contains(u"main view shown"_qs)) << line;
-        EXPECT_EQ(r.stdErr.contains(u"/libprinter-settings-run.so"_qs), c.runLibraryLoaded) << line;
-        static const QRegularExpression qtCoreLoad(
-            u"file=libQt6Core\\.so\\S*\\s+\\[\\d+\\];\\s+needed by"_qs);
-        EXPECT_EQ(r.stdErr.count(qtCoreLoad), c.qtCoreLoads) << line;
+        EXPECT_EQ(r.stdErr.count(moduleLoad), 1) << line;
+        EXPECT_EQ(r.stdErr.count(qtCoreLoad), 1) << line;
     }
 }
 
-// A program whose run library is not where it belongs says what it looked for and ends with
-// the status of a broken environment.
-TEST_F(RunModesTest, AProgramWithoutItsRunLibrarySaysSo)
+// A program whose forms module is not where it belongs still runs without windows; a run with
+// windows says what it looked for and ends with the status of a missing display.
+TEST_F(RunModesTest, AProgramWithoutItsFormsModuleSaysSo)
 {
     const QString program = dir.filePath(u"bin/printer-settings"_qs);
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"bin"_qs));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PS_PROGRAM), program));
-    QProcess process;
-    process.start(program, {u"--version"_qs});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 2);
-    const QString stdErr = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_TRUE(stdErr.startsWith(u"printer-settings: cannot load "_qs + dir.path() + u"/bin/"_qs))
-        << stdErr.toStdString();
-    EXPECT_TRUE(stdErr.contains(u"/printer-settings/libprinter-settings-run.so"_qs))
+    const auto start = [&](const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"QT_QPA_PLATFORM"_qs, u"offscreen"_qs);
+        env.insert(u"PRINTER_SETTINGS_PLATFORM"_qs, u"sim"_qs);
+        process.setProcessEnvironment(env);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return std::pair(process.exitCode(), QString::fromUtf8(process.readAllStandardError()));
+    };
+    const auto [versionStatus, versionErr] = start({u"--version"_qs});
+    EXPECT_EQ(versionStatus, 0) << versionErr.toStdString();
+
+    const auto [status, stdErr] = start({u"Demo Printer"_qs});
+    EXPECT_EQ(status, 3);
+    EXPECT_TRUE(stdErr.startsWith(u"printer-settings: the windows cannot be shown: cannot load "_qs +
+                                  QFileInfo(dir.path()).canonicalFilePath() +
+                                  u"/lib/printer-settings/printer-settings-forms.so: "_qs))
         << stdErr.toStdString();
 }
 

@@ -5,7 +5,7 @@
 //   CUPS_TEST_VANISHING_QUEUE                        a queue on the USB printer that a test deletes
 // The platform is the program's own choice (PRINTER_SETTINGS_PLATFORM=system), set up as the
 // program sets it up; start-up runs as for the command line "QUEUE [PAGE]" up to the windows.
-#include "PlatformChoice.h"
+#include "program/PlatformChoice.h"
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"

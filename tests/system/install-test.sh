@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary DESTDIR holds the program, its
-# run library, options file, desktop entry, icon and manual page, and the installed program runs; the
+# forms module, options file, desktop entry, icon and manual page, and the installed program runs; the
 # Debian package from cpack holds the same files and names its dependencies.
 #   install-test.sh BUILD_DIR
 set -uo pipefail
@@ -13,20 +13,19 @@ fail() { echo "FAIL: $*" >&2; status=1; }
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
 sysconf=$( [ "$prefix" = /usr ] && echo /etc || echo "$prefix/etc")
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-# The library the program loads for its runs without windows.
-runlib="$prefix/$libdir/printer-settings/libprinter-settings-run.so"
+# The module the program loads for its runs with windows.
+forms="$prefix/$libdir/printer-settings/printer-settings-forms.so"
 DESTDIR="$top/root" cmake --install "$build" >"$top/install.log" 2>&1 ||
   { cat "$top/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 root="$top/root"
-for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$runlib" \
+for file in "$prefix/bin/printer-settings" "$forms" \
   "$sysconf/printer-settings/printer-settings.ini" "$prefix/share/applications/printer-settings.desktop" \
   "$prefix/share/icons/hicolor/scalable/apps/printer-settings.svg" \
   "$prefix/share/man/man1/printer-settings.1"; do
   [ -s "$root$file" ] || fail "not installed: $file"
 done
-# The menu entry always opens windows: it starts the windows program itself.
-grep -qx "Exec=printer-settings-windows" "$root$prefix/share/applications/printer-settings.desktop" ||
-  fail "the desktop entry does not start the windows program"
+grep -qx "Exec=printer-settings" "$root$prefix/share/applications/printer-settings.desktop" ||
+  fail "the desktop entry does not start the program"
 grep -q '^\.SH EXIT STATUS' "$root$prefix/share/man/man1/printer-settings.1" ||
   fail "the manual page lacks the exit status"
 
@@ -51,12 +50,18 @@ out=$(PRINTER_SETTINGS_PLATFORM=sim XDG_RUNTIME_DIR="$top" XDG_STATE_HOME="$top/
 grep -qxF "Demo Network Printer	ZIZED_192.168.1.20" <<<"$out" || fail "sim listing: \"$out\""
 grep -qxF "Demo Offline Printer	USB005	offline" <<<"$out" || fail "sim listing: \"$out\""
 
+# The installed program finds its forms module where the installation put it.
+out=$(PRINTER_SETTINGS_PLATFORM=sim XDG_RUNTIME_DIR="$top" XDG_STATE_HOME="$top/state" \
+  QT_QPA_PLATFORM=offscreen PRINTER_SETTINGS_QUIT_AFTER_SHOW=1 timeout 60 "$program" "Demo Printer" 2>&1) ||
+  fail "the main view of the installed program: \"$out\""
+[[ "$out" == *"main view shown"* ]] || fail "the installed program showed no main view: \"$out\""
+
 # The Debian package.
 if (cd "$top" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$top/pkg" >"$top/cpack.log" 2>&1); then
   deb=$(ls "$top"/pkg/*.deb 2>/dev/null | head -1)
   [ -n "$deb" ] || fail "cpack made no package"
   contents=$(dpkg-deb -c "$deb")
-  for file in "$prefix/bin/printer-settings" "$prefix/bin/printer-settings-windows" "$runlib" \
+  for file in "$prefix/bin/printer-settings" "$forms" \
     "$sysconf/printer-settings/printer-settings.ini" "$prefix/share/applications/printer-settings.desktop" "$prefix/share/man/man1/printer-settings.1"; do
     grep -q " \.$file\$" <<<"$contents" || fail "the package lacks $file"
   done

@@ -1,7 +1,6 @@
-// printer-settings-windows: the runs of printer-settings that open windows. The program
-// starts it in its own place with the user's arguments.
-#include "DisplayProbe.h"
-#include "ProgramShell.h"
+// The forms module's entry: the program loads the module for a run with windows and gives it
+// the rest of the run.
+#include "app/FormsModule.h"
 #include "app/Startup.h"
 #include "platform/Platform.h"
 #include "ui/QtUiServices.h"
@@ -9,20 +8,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
-#include <cstdio>
 #include <memory>
 #include <thread>
 
-int main(int argc, char** argv)
+extern "C" __attribute__((visibility("default"))) int
+printer_settings_forms(int& argc, char** argv, const ps::RunWithHooks& run)
 {
-    // Qt ends the process when no platform can start: say why first.
-    ps::ChooseWaylandWithoutX11();
-    const QStringList reasons = ps::WhyNoDisplay();
-    if (!reasons.isEmpty()) {
-        std::fprintf(stderr, "printer-settings: the display cannot be opened: %s.\n",
-                     qPrintable(reasons.join(u"; ")));
-        return ps::kExitNoWindow;
-    }
+    // The entry's type is the program's.
+    static_assert(std::is_same_v<decltype(&printer_settings_forms), ps::FormsEntry>);
     QApplication application(argc, argv);
     // The first text measured makes Qt read the font configuration and list the machine's
     // fonts: a helper does it while the program reads its messages, site and scheme. Font
@@ -49,5 +42,5 @@ int main(int argc, char** argv)
         if (headlessUi)
             ps::Platform::setUi(std::move(headlessUi));
     };
-    return ps::RunProgram(&hooks);
+    return run(hooks);
 }

@@ -1,5 +1,5 @@
-// What both executables of the program do: the program's own options, the platform and
-// start-up. See main.cpp and WindowsMain.cpp for what each adds.
+// What every run of the program does: the program's own options, the platform and start-up.
+// A run with windows adds the forms' hooks (see FormsLoader.cpp).
 #include "ProgramShell.h"
 
 #include "PlatformChoice.h"
@@ -109,19 +109,6 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     return 0;
 }
 
-// "--trace FILE" before the rest: the recording the run asks for; it is taken out of the
-// arguments. Without it, PRINTER_SETTINGS_TRACE names the file (for runs the driver or the
-// desktop starts).
-QString takeTraceFile(QStringList& arguments)
-{
-    if (arguments.size() >= 2 && arguments[0] == u"--trace") {
-        const QString file = arguments[1];
-        arguments.remove(0, 2);
-        return file;
-    }
-    return qEnvironmentVariable("PRINTER_SETTINGS_TRACE");
-}
-
 // Starts the run's recording once its platform is in place; one that cannot be made is said
 // once and the run goes on.
 void startTrace(const QString& file, const QString& printer, QTextStream& err)
@@ -136,25 +123,28 @@ void startTrace(const QString& file, const QString& printer, QTextStream& err)
     WrapBackendsForTrace();
 }
 
-// Options (help, snapshots, listings) never open a window; modes decide for themselves.
-bool showsWindows(const QStringList& arguments)
-{
-    return !arguments.value(0).startsWith(u'-') && RunModeShowsWindows(arguments);
-}
-
 } // namespace
 
-bool RunShowsWindows(int argc, char** argv)
+CommandLine ReadCommandLine(int argc, const char* const* argv)
 {
-    // The application object that decides how arguments are read does not exist yet.
-    QStringList arguments;
+    CommandLine line;
+    // As the application object reads them on this system.
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    takeTraceFile(arguments);
-    return showsWindows(arguments);
+        line.arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (line.arguments.size() >= 2 && line.arguments[0] == u"--trace") {
+        line.traceFile = line.arguments[1];
+        line.arguments.remove(0, 2);
+    } else {
+        // For runs the driver or the desktop starts.
+        line.traceFile = qEnvironmentVariable("PRINTER_SETTINGS_TRACE");
+    }
+    // Options (help, snapshots, listings) never open a window; modes decide for themselves.
+    line.showsWindows =
+        !line.arguments.value(0).startsWith(u'-') && RunModeShowsWindows(line.arguments);
+    return line;
 }
 
-int RunProgram(const WindowHooks* windows)
+int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
 {
     // Whichever way the run ends, what it set up for its exchanges goes and what the platform
     // keeps for the next run is written.
@@ -184,11 +174,11 @@ int RunProgram(const WindowHooks* windows)
         err() << "printer-settings: " << error << "\n";
         return kExitFailed;
     }
-    QStringList args = QCoreApplication::arguments().mid(1);
-    const QString traceFile = takeTraceFile(args);
+    const QStringList& args = commandLine.arguments;
+    const QString& traceFile = commandLine.traceFile;
     // A run without windows is over within moments: its record of exchanges is written once,
     // and its exchanges run where they are asked for, with no window messages to handle.
-    if (!showsWindows(args)) {
+    if (!commandLine.showsWindows) {
         PrinterStateRecord::setWrites(PrinterStateRecord::Writes::AtRunEnd);
         Platform::setExchangesOnCallersThread();
     }
