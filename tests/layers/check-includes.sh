@@ -3,6 +3,7 @@
 # that the folder may use. Prints each include that runs up or across and fails on any.
 set -euo pipefail
 src="$1"
+status=0
 
 declare -A allowed=(
   [platform]="platform"
@@ -14,9 +15,22 @@ declare -A allowed=(
   [vprinter]="platform"
   [sim]="vprinter platform"
   [vprinter-server]="sim vprinter platform"
+  # The program: its entry, shell, platform choice and display check. The windows are a module
+  # it loads, never a folder it includes.
+  [program]="app scheme comm messages platform sim"
 )
 
-status=0
+# Every folder has its place above, and no source file lies loose at the top.
+for path in "$src"/*; do
+  name="$(basename "$path")"
+  if [[ -d "$path" ]]; then
+    [[ -v "allowed[$name]" ]] || { echo "$name/: a folder the layers do not name"; status=1; }
+  elif [[ "$name" == *.cpp || "$name" == *.h ]]; then
+    echo "$name: a source file outside every folder"
+    status=1
+  fi
+done
+
 for folder in "${!allowed[@]}"; do
   while IFS= read -r hit; do
     file="${hit%%:*}"

@@ -77,6 +77,18 @@ inline QByteArray bytes(std::initializer_list<uint8_t> list)
     return b;
 }
 
+// Bytes as spaced hex, for readable failures: "1B 1D 1E".
+inline QByteArray spacedHex(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toUpper();
+}
+
+// The bytes spaced hex text stands for: "1B 1D 1E" gives 1B 1D 1E.
+inline QByteArray hex(const QByteArray& text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
 // UTF-16LE with byte-order mark, as Windows programs write INI files.
 QByteArray utf16le(const QString& text);
 

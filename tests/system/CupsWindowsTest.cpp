@@ -13,9 +13,9 @@
 #include "platform/system/LinuxSystemServices.h"
 #include "scheme/ProcessValues.h"
 #include "ui/FormChild.h"
-#include "ui/inkjet/uFirewareVersion.h"
-#include "ui/uMain2.h"
-#include "ui/uSetItem.h"
+#include "ui/inkjet/settings/uFirewareVersion.h"
+#include "ui/main/uMain2.h"
+#include "ui/item/uSetItem.h"
 
 #include <QApplication>
 #include <QButtonGroup>

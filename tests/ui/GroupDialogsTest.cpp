@@ -1,13 +1,13 @@
 // The group margin dialogs: the sub-group's item lists and the card and certificate-book
 // dialog, on a virtual printer, and the item dialog that opens them.
-#include "ui/GroupDialogs.h"
+#include "ui/groups/GroupDialogs.h"
 #include "FormChild.h"
 #include "UiFixture.h"
-#include "ui/Mnemonics.h"
-#include "ui/UiWindowFactory.h"
-#include "ui/uInvoiceTypeSetGroup.h"
-#include "ui/uSetGroupItem.h"
-#include "ui/uSetItem.h"
+#include "ui/common/Mnemonics.h"
+#include "ui/main/UiWindowFactory.h"
+#include "ui/groups/uInvoiceTypeSetGroup.h"
+#include "ui/groups/uSetGroupItem.h"
+#include "ui/item/uSetItem.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "AccessibleNames.h"
 #include "FormChild.h"
 #include "support/TestSupport.h"
-#include "ui/uHeadsn.h"
+#include "ui/item/uHeadsn.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,13 +1,13 @@
-#include "ui/InkActions.h"
+#include "ui/item/InkActions.h"
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "comm/EmbeddedJobs.h"
 #include "comm/ExchangeGuard.h"
 #include "platform/Resources.h"
-#include "ui/FormSupport.h"
-#include "ui/Mnemonics.h"
-#include "ui/uHeadsn.h"
-#include "ui/uSetItem.h"
+#include "ui/common/FormSupport.h"
+#include "ui/common/Mnemonics.h"
+#include "ui/item/uHeadsn.h"
+#include "ui/item/uSetItem.h"
 
 #include <QApplication>
 #include <QLabel>

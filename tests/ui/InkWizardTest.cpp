@@ -1,6 +1,6 @@
-#include "ui/InkWizard.h"
+#include "ui/item/InkWizard.h"
 #include "support/TestSupport.h"
-#include "ui/FormSupport.h"
+#include "ui/common/FormSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "UiFixture.h"
 #include "comm/DriverChannel.h"
 #include "platform/TextCodec.h"
-#include "ui/ItemDialogChoice.h"
-#include "ui/Mnemonics.h"
-#include "ui/QtUiServices.h"
-#include "ui/uMain2.h"
+#include "ui/item/ItemDialogChoice.h"
+#include "ui/common/Mnemonics.h"
+#include "ui/common/QtUiServices.h"
+#include "ui/main/uMain2.h"
 
 #include <QGuiApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 // Alt+letter on the buttons of the dialogs: which letter each caption gets, that the letter
 // presses the button, and that a screen reader hears the caption without the marker.
-#include "ui/Mnemonics.h"
+#include "ui/common/Mnemonics.h"
 #include "AccessibleNames.h"
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "support/TestSupport.h"
-#include "ui/uHeadsn.h"
-#include "ui/uSetItem.h"
+#include "ui/item/uHeadsn.h"
+#include "ui/item/uSetItem.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "app/Startup.h"
 #include "messages/DesignCaptions.h"
 #include "scheme/ProcessValues.h"
-#include "ui/PrinterChooser.h"
-#include "ui/UiWindowFactory.h"
-#include "ui/uMain2.h"
+#include "ui/main/PrinterChooser.h"
+#include "ui/main/UiWindowFactory.h"
+#include "ui/main/uMain2.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,9 +2,9 @@
 #include "FormChild.h"
 #include "UiFixture.h"
 #include "scheme/ItemValue.h"
-#include "ui/Mnemonics.h"
-#include "ui/TWebLabel.h"
-#include "ui/uSetItem.h"
+#include "ui/common/Mnemonics.h"
+#include "ui/common/TWebLabel.h"
+#include "ui/item/uSetItem.h"
 
 #include <QAccessible>
 #include <QButtonGroup>

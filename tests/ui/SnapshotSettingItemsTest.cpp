@@ -1,8 +1,8 @@
 // Snapshots keep the items whose buttons open the item setting dialog and are no ink-jet
 // functions: the app layer's rule must agree with the dialog the main view picks.
 #include "app/SnapshotItems.h"
-#include "ui/FormSupport.h"
-#include "ui/ItemDialogChoice.h"
+#include "ui/common/FormSupport.h"
+#include "ui/item/ItemDialogChoice.h"
 
 #include <gtest/gtest.h>
 

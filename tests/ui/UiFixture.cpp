@@ -114,14 +114,4 @@ void closeNextModalDialog()
     });
 }
 
-QByteArray spacedHex(const QByteArray& bytes)
-{
-    return bytes.toHex(' ').toUpper();
-}
-
-QByteArray hex(const QByteArray& text)
-{
-    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
 } // namespace ps::test

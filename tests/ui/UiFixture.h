@@ -55,10 +55,5 @@ private:
 // Answers the next modal dialog that opens (after the caller's click) by closing it.
 void closeNextModalDialog();
 
-// Bytes as spaced hex, for readable failures: "1B 1D 1E".
-QByteArray spacedHex(const QByteArray& bytes);
-
-// The bytes spaced hex text stands for: "1B 1D 1E" gives 1B 1D 1E.
-QByteArray hex(const QByteArray& text);
 
 } // namespace ps::test

@@ -3,8 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
-#include "ui/QtUiServices.h"
-#include "ui/uWaiting.h"
+#include "ui/common/QtUiServices.h"
+#include "ui/common/uWaiting.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "platform/Platform.h"
 #include "scheme/ProcessValues.h"
 #include "scheme/SchemeOptions2.h"
-#include "ui/FormSupport.h"
+#include "ui/common/FormSupport.h"
 
 #include <vector>
 
@@ -96,22 +96,12 @@ Result<QByteArray> Exchange(QByteArrayView command, int32_t replyLength)
     return QByteArray(buffer.data(), received);
 }
 
-std::optional<QByteArray> HexTextBytes(QStringView text)
-{
-    return HexStrToBytesFixedStride(text);
-}
-
 Status SendHexText(QStringView text)
 {
     const std::optional<QByteArray> bytes = HexTextBytes(text);
     if (!bytes)
         return fail(QStringLiteral("the command text is not hex: %1").arg(text));
     return Send(*bytes);
-}
-
-QByteArray WithClosingFrame(QByteArray setFrame)
-{
-    return setFrame + *HexTextBytes(QString::fromLatin1(kClosingFrameHex));
 }
 
 bool GetCurrentItemValueFromPrinterI(const ValueReader& read, int32_t& value,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/inkjet/InkjetFrames.h"
 #include "platform/Result.h"
 #include "platform/UiServices.h"
 #include "scheme/SettingItem.h"
@@ -53,15 +54,9 @@ Status Send(QByteArrayView command);
 // of them. Offsets into the reply count from its first byte.
 Result<QByteArray> Exchange(QByteArrayView command, int32_t replyLength);
 
-// Hex instruction text with one blank between pairs ("1B 1D 1E"): the pairs at character
-// positions 1-2, 4-5, 7-8, ...; nothing when a pair is not hex.
-std::optional<QByteArray> HexTextBytes(QStringView text);
 // Converts and sends hex instruction text; a text that does not convert sends nothing.
 Status SendHexText(QStringView text);
 
-// An adjustment value is saved by the closing frame that follows it in the same write.
-inline constexpr char kClosingFrameHex[] = "1B 1D 1E 10 00 01 1B 1D 1F";
-QByteArray WithClosingFrame(QByteArray setFrame);
 
 // Reads the dialog's value from the printer into value (true on success).
 using ValueReader = std::function<bool(int32_t& value)>;

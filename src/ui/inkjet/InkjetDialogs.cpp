@@ -1,13 +1,13 @@
 #include "InkjetDialogs.h"
 
 // Alignment, vertical adjustment and counters.
-#include "uHorizontal.h"
-#include "uInkSet.h"
-#include "uInquiry.h"
-#include "uInquiry2.h"
+#include "ui/inkjet/adjust/uHorizontal.h"
+#include "ui/inkjet/adjust/uInkSet.h"
+#include "ui/inkjet/counters/uInquiry.h"
+#include "ui/inkjet/counters/uInquiry2.h"
 
 // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
-#include "DryClockDialogs.h"
+#include "ui/inkjet/settings/DryClockDialogs.h"
 
 namespace ps {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ItemDialogChoice.h"
+#include "ui/item/ItemDialogChoice.h"
 
 class QWidget;
 

@@ -1,9 +1,9 @@
 #include "InkDialogFixture.h"
 #include "ui/AccessibleNames.h"
 #include "ui/FormChild.h"
-#include "ui/inkjet/uInkDry.h"
-#include "ui/inkjet/uLock.h"
-#include "ui/inkjet/uTime.h"
+#include "ui/inkjet/settings/uInkDry.h"
+#include "ui/inkjet/settings/uLock.h"
+#include "ui/inkjet/settings/uTime.h"
 
 #include <QLabel>
 #include <QPushButton>

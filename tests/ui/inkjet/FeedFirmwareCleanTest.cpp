@@ -2,10 +2,10 @@
 #include "comm/EmbeddedJobs.h"
 #include "platform/Resources.h"
 #include "ui/FormChild.h"
-#include "ui/ItemDialogChoice.h"
-#include "ui/inkjet/uDepthClean.h"
-#include "ui/inkjet/uFeedPrecision.h"
-#include "ui/inkjet/uFirewareVersion.h"
+#include "ui/item/ItemDialogChoice.h"
+#include "ui/inkjet/settings/uDepthClean.h"
+#include "ui/inkjet/settings/uFeedPrecision.h"
+#include "ui/inkjet/settings/uFirewareVersion.h"
 
 #include <QComboBox>
 #include <QLabel>

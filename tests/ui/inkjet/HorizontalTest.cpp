@@ -1,7 +1,7 @@
 #include "ui/FormChild.h"
 #include "messages/MessageTable.h"
 #include "ui/UiFixture.h"
-#include "ui/inkjet/uHorizontal.h"
+#include "ui/inkjet/adjust/uHorizontal.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "ui/FormChild.h"
 #include "messages/MessageTable.h"
 #include "ui/UiFixture.h"
-#include "ui/inkjet/TAdjustScale.h"
-#include "ui/inkjet/uInkSet.h"
+#include "ui/inkjet/adjust/TAdjustScale.h"
+#include "ui/inkjet/adjust/uInkSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "ui/FormChild.h"
 #include "messages/MessageTable.h"
-#include "ui/TWebLabel.h"
+#include "ui/common/TWebLabel.h"
 #include "ui/UiFixture.h"
-#include "ui/inkjet/uInquiry.h"
-#include "ui/inkjet/uInquiry2.h"
+#include "ui/inkjet/counters/uInquiry.h"
+#include "ui/inkjet/counters/uInquiry2.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "InkDialogFixture.h"
 #include "sim/SimSite.h"
 #include "ui/FormChild.h"
-#include "ui/inkjet/uNormalSet.h"
+#include "ui/inkjet/settings/uNormalSet.h"
 
 #include <QLabel>
 #include <QPushButton>
