@@ -131,9 +131,11 @@ std::optional<uint8_t> TracingUsbPrintDevices::lptStatus(const QString& fileName
 std::optional<QByteArray> TracingUsbPrintDevices::vendorStatus(const QString& fileName, int maxBytes)
 {
     const auto status = m_inner->vendorStatus(fileName, maxBytes);
-    trace::record("usb-device", Direction::FromPrinter,
-                  status ? QStringLiteral("ok") : QStringLiteral("error"),
-                  status ? QByteArrayView(*status) : QByteArrayView());
+    // A control request's answer, like the LPT status: written as text so that a reader never
+    // takes it for reply bytes read from the device.
+    trace::note("usb-device", Direction::Answer, status ? QStringLiteral("ok") : QStringLiteral("error"),
+                QStringLiteral("vendor-status=%1")
+                    .arg(status ? QString::fromLatin1(status->toHex()) : QStringLiteral("-")));
     return status;
 }
 
