@@ -3,6 +3,8 @@
 #include "Firmware.h"
 #include "FrameParser.h"
 #include "PrinterMemory.h"
+#include "ReplayScript.h"
+#include "Replayer.h"
 #include "ReplyQueue.h"
 #include "platform/OwnFiles.h"
 
@@ -21,13 +23,20 @@ PrinterConfig completed(PrinterConfig config)
         config.firmwareVersion = detail::defaultFirmwareVersion(config.modelCode);
     if (!config.inkjet)
         config.inkjet = inkjetDefaults(config.modelCode);
+    // The model query is answered with the name the recorded printer gave.
+    if (config.replay && !config.replay->modelName.isEmpty())
+        config.modelName = config.replay->modelName;
     return config;
 }
 
 } // namespace
 
 struct VirtualPrinter::State {
-    explicit State(PrinterConfig c) : config(completed(std::move(c))), firmware(config) {}
+    explicit State(PrinterConfig c) : config(completed(std::move(c))), firmware(config)
+    {
+        if (config.replay)
+            replayer = std::make_unique<Replayer>(config.replay);
+    }
 
     ReplyQueue::Timing timing() const
     {
@@ -80,6 +89,13 @@ struct VirtualPrinter::State {
         }
         firmware.replies.clear();
     }
+    // The recorded replies, each piece at its time after the request.
+    void sendRecorded(const Replayer::Answer& answer, int64_t nowMs)
+    {
+        firmware.replies.clear();
+        for (const ReplayReply& reply : answer.replies)
+            output.push(reply.bytes, {}, nowMs, ReplyQueue::Timing{reply.afterMs, 0, 0});
+    }
 
     PrinterConfig config;
     detail::Firmware firmware;  // refers to config
@@ -88,6 +104,7 @@ struct VirtualPrinter::State {
     std::vector<TranscriptEntry> transcript;
     std::vector<QByteArray> jobs;
     qsizetype transcriptBytes = 0;
+    std::unique_ptr<Replayer> replayer; // a printer that answers from a recording
     std::unique_ptr<QFile> file; // none once the file reached its limit
     qint64 fileBytes = 0;
     qint64 fileLimit = 0;
@@ -105,7 +122,8 @@ const PrinterConfig& VirtualPrinter::config() const
     return d->config;
 }
 
-int VirtualPrinter::write(QByteArrayView bytes, int64_t nowMs)
+int VirtualPrinter::write(QByteArrayView bytes, int64_t nowMs,
+                          std::optional<trace::Channel> channel)
 {
     if (d->config.unplugged)
         return -1;
@@ -113,15 +131,30 @@ int VirtualPrinter::write(QByteArrayView bytes, int64_t nowMs)
     if (d->config.shortWriteBytes > 0)
         accepted = std::min<qsizetype>(accepted, d->config.shortWriteBytes);
     accepted = std::min<qsizetype>(accepted, std::numeric_limits<int>::max());
+    // A job through the spooler is recorded whole, by its length and hash; its frames are
+    // not requests of a byte channel.
+    Replayer* replayer = d->replayer.get();
+    if (replayer && channel == trace::Channel::RawJob) {
+        replayer->takeJob(bytes.first(accepted), nowMs);
+        replayer = nullptr;
+    }
     for (FrameParser::Piece& piece : d->parser.feed(bytes.first(accepted))) {
-        if (piece.kind == FrameParser::Piece::Frame) {
-            d->record(nowMs, TranscriptEntry::Frame, piece.bytes);
+        const bool frame = piece.kind == FrameParser::Piece::Frame;
+        d->record(nowMs, frame ? TranscriptEntry::Frame : TranscriptEntry::RawData, piece.bytes);
+        if (frame)
             d->firmware.handle(piece.bytes, nowMs);
-            d->sendReplies(nowMs);
-        } else {
-            d->record(nowMs, TranscriptEntry::RawData, piece.bytes);
+        else
             d->firmware.printData(nowMs);
+        if (!d->replayer) {
+            d->sendReplies(nowMs);
+            continue;
         }
+        const Replayer::Answer answer =
+            replayer ? replayer->take(channel, frame, piece.bytes, nowMs) : Replayer::Answer{};
+        if (answer.kind == Replayer::Answer::ByModel)
+            d->sendReplies(nowMs);
+        else
+            d->sendRecorded(answer, nowMs);
     }
     return int(accepted);
 }
@@ -133,7 +166,7 @@ int VirtualPrinter::printJob(QByteArrayView bytes, int64_t nowMs)
     d->jobs.push_back(bytes.toByteArray());
     if (d->jobs.size() > kMaxJobsKept)
         d->jobs.erase(d->jobs.begin());
-    return write(bytes, nowMs);
+    return write(bytes, nowMs, trace::Channel::RawJob);
 }
 
 const std::vector<QByteArray>& VirtualPrinter::jobs() const
@@ -293,6 +326,11 @@ QByteArray transcriptCutLine(int64_t atMs, qint64 maxFileBytes)
     return QByteArray::number(qlonglong(atMs)) +
            " CUT transcript cut: the file reached its limit of " +
            QByteArray::number(maxFileBytes) + " bytes";
+}
+
+QStringList VirtualPrinter::replayReport() const
+{
+    return d->replayer ? d->replayer->report() : QStringList();
 }
 
 } // namespace ps::vprinter

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/TraceReader.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -12,6 +15,8 @@
 #include <vector>
 
 namespace ps::vprinter {
+
+class ReplayScript;
 
 // The adjustment and inquiry values of an ink-jet printer (model codes "3C.."), as its
 // classes 10, 11 and 12 read and set them. See docs/virtual-printer.md.
@@ -107,6 +112,12 @@ struct PrinterConfig {
     };
     std::vector<BusyPeriod> busy;   // the printer reports busy (status 31, vendor bit) then
     bool unplugged = false;         // the device cannot be opened or written
+
+    // A recording the printer answers from (docs/trace-format.md): each frame is matched to
+    // the next recorded one of its channel and answered with the recorded replies at their
+    // recorded times; the model still takes every frame and answers those that differ by
+    // design. Replies of the recording take the place of the timing and reply faults above.
+    std::shared_ptr<const ReplayScript> replay;
 };
 
 // One frame or raw job the printer received, as the transcript records it.
@@ -132,7 +143,10 @@ public:
     // Bytes the program wrote. Returns how many were accepted (fewer on a short write, -1
     // when unplugged). Frames may arrive split across writes or several in one write;
     // bytes outside frames are print data.
-    int write(QByteArrayView bytes, int64_t nowMs);
+    // A printer that answers from a recording matches them to the requests of the channel
+    // they came on (nothing: any byte channel's, for a printer served over TCP).
+    int write(QByteArrayView bytes, int64_t nowMs,
+              std::optional<trace::Channel> channel = std::nullopt);
     // A whole print job that came through the spooler (a nozzle-check page, say): kept among
     // jobs(), then taken like any bytes written.
     int printJob(QByteArrayView bytes, int64_t nowMs);
@@ -185,6 +199,11 @@ public:
     // (its size before counts; 0: no limit); then one last CUT line says so and nothing more
     // is written (see docs/transcripts.md).
     void setTranscriptFile(const QString& path, qint64 maxFileBytes = kDefaultTranscriptFileBytes);
+
+    // For a printer that answers from a recording: what it was sent that the recording does
+    // not hold and what the recording holds that it was not sent, and a last line that sums
+    // it up. Empty for any other printer.
+    QStringList replayReport() const;
 
 private:
     struct State;
