@@ -10,12 +10,14 @@
 #include "platform/PrinterDataText.h"
 #include "platform/Resources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QtEndian>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -101,6 +103,7 @@ SimSite::SimSite(SiteConfig config) : m_config(std::move(config))
 
 SimSite::~SimSite()
 {
+    reportReplays();
     // What the printers keep is written once, as the run ends.
     if (!m_config.stateFile.isEmpty())
         saveStateIfChanged();
@@ -181,10 +184,24 @@ QMap<QString, QString>& SimSite::printerData(const QString& printer)
     return m_data[printer];
 }
 
-int SimSite::write(vprinter::VirtualPrinter* device, QByteArrayView bytes)
+int SimSite::write(vprinter::VirtualPrinter* device, QByteArrayView bytes,
+                   std::optional<trace::Channel> channel)
 {
     Guard guard(m_lock);
-    return device->write(bytes, Platform::clock().monotonicMs());
+    return device->write(bytes, Platform::clock().monotonicMs(), channel);
+}
+
+void SimSite::reportReplays() const
+{
+    // The run is over: a replay shows here where the program's conversation went another way.
+    const QByteArray program = QCoreApplication::applicationName().toLocal8Bit();
+    for (const auto& device : m_devices) {
+        if (!device)
+            continue;
+        for (const QString& line : device->replayReport())
+            std::fprintf(stderr, "%s: %s\n", program.constData(), qPrintable(line));
+    }
+    std::fflush(stderr);
 }
 
 int SimSite::writeJob(vprinter::VirtualPrinter* device, QByteArrayView bytes)
@@ -363,7 +380,7 @@ std::optional<int64_t> SimSpooler::printRaw(const QString& printer, const QStrin
 bool SimSpooler::writePort(const QString& portOrFile, QByteArrayView data)
 {
     if (vprinter::VirtualPrinter* device = m_site->deviceOnPort(portOrFile))
-        return m_site->write(device, data) == data.size();
+        return m_site->write(device, data, trace::Channel::RawJob) == data.size();
     return writeLocalPortOrFile(portOrFile, data);
 }
 
@@ -405,7 +422,7 @@ PrinterDataReply SimSpooler::exchangeThroughSection(const SitePrinter& printer,
     if (vprinter::VirtualPrinter* device = m_site->deviceOnPort(printer.port)) {
         const QByteArrayView command(reinterpret_cast<const char*>(base + kDataOffset),
                                      writeLength);
-        const int written = m_site->write(device, command);
+        const int written = m_site->write(device, command, trace::Channel::Driver);
         ok = written == int(writeLength);
         if (ok && readLength > 0) {
             bool timedOut = false;
@@ -477,7 +494,7 @@ int32_t SimVendorUsb::WritePort(Handle handle, const char* data, int32_t length,
     vprinter::VirtualPrinter* device = printerOf(handle);
     if (!device || length < 0)
         return -2;
-    const int written = m_site->write(device, QByteArrayView(data, length));
+    const int written = m_site->write(device, QByteArrayView(data, length), trace::Channel::VendorUsb);
     return written < 0 ? -2 : written;
 }
 
@@ -524,7 +541,8 @@ public:
     }
     int32_t write(const char* data, int32_t length, uint32_t, uint32_t& error) override
     {
-        const int written = m_site->write(m_device, QByteArrayView(data, qMax(0, length)));
+        const int written = m_site->write(m_device, QByteArrayView(data, qMax(0, length)),
+                                          trace::Channel::UsbDevice);
         if (written < 0) {
             error = kErrorInvalidAccess;
             return 0;

@@ -43,7 +43,9 @@ public:
 
     // Writes the bytes and, when a reply is wanted, reads until a whole frame, `want` bytes
     // or the time-out; without the lock while it waits.
-    int write(vprinter::VirtualPrinter* device, QByteArrayView bytes);
+    // The channel is the one the bytes came on, for a printer that answers from a recording.
+    int write(vprinter::VirtualPrinter* device, QByteArrayView bytes,
+              std::optional<trace::Channel> channel = std::nullopt);
     QByteArray read(vprinter::VirtualPrinter* device, int maxBytes, int64_t timeoutMs,
                     bool wholeFrame, bool* timedOut);
     // A whole print job from the spooler: the printer keeps it among its jobs, then takes it.
@@ -63,6 +65,8 @@ private:
     void restoreState();
     // Writes the state file when a printer's memory changed since the run began.
     void saveStateIfChanged();
+    // Says on standard error how the printers that answer from a recording were answered.
+    void reportReplays() const;
 
     SiteConfig m_config;
     QString m_driverDirectory;

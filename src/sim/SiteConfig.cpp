@@ -5,7 +5,9 @@
 #include "platform/OwnFiles.h"
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
+#include "platform/TraceReader.h"
 #include "vprinter/ConfigFromScheme.h"
+#include "vprinter/ReplayScript.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -211,6 +213,18 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
         c.menuText = *bytes;
         c.menuScheme.clear();
         c.hasMenu = true;
+    }
+    const QString replay = s.readString(u"Replay", {});
+    if (!replay.isEmpty()) {
+        const QString path = QDir(baseFolder).absoluteFilePath(replay);
+        const auto recording = trace::readRecording(path);
+        if (!recording) {
+            *error = QStringLiteral("[%1] Replay=%2: the recording cannot be replayed: %3")
+                         .arg(section, replay, recording.error().text);
+            return false;
+        }
+        c.replay = std::make_shared<const vprinter::ReplayScript>(
+            vprinter::ReplayScript::fromRecording(*recording, replay));
     }
     device.deviceFile = s.readString(u"DeviceFile", {});
     device.usbPosition = s.readInteger(u"UsbPosition", 0);
