@@ -3,7 +3,9 @@
 #include "VPrinterServer.h"
 
 #include "platform/Platform.h"
+#include "platform/TraceReader.h"
 #include "sim/SiteConfig.h"
+#include "vprinter/ReplayScript.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -137,8 +139,13 @@ int main(int argc, char** argv)
                        "so that the next can be served (default: %1; 0: never).")
             .arg(vprinter::VPrinterServer::kDefaultIdleTimeoutMs),
         QStringLiteral("ms"));
+    const QCommandLineOption replayOption(
+        QStringLiteral("replay"),
+        QStringLiteral("A recording (printer-settings --trace) the printer answers from; what it "
+                       "does not hold is reported when a client leaves."),
+        QStringLiteral("file"));
     parser.addOptions({listenOption, siteOption, printerOption, transcriptOption,
-                       transcriptLimitOption, idleTimeoutOption});
+                       transcriptLimitOption, idleTimeoutOption, replayOption});
 
     if (!parser.parse(QCoreApplication::arguments())) {
         printError(parser.errorText());
@@ -210,10 +217,23 @@ int main(int argc, char** argv)
         }
     }
 
+    vprinter::PrinterConfig config = device->config;
+    if (parser.isSet(replayOption)) {
+        const QString file = parser.value(replayOption);
+        const auto recording = trace::readRecording(file);
+        if (!recording) {
+            printError(QStringLiteral("the recording %1 cannot be replayed: %2")
+                           .arg(file, recording.error().text));
+            return kUsageError;
+        }
+        config.replay = std::make_shared<const vprinter::ReplayScript>(
+            vprinter::ReplayScript::fromRecording(*recording, file));
+    }
+
     // Busy periods and the printer's clock count from here.
     Platform::clock().monotonicMs();
 
-    vprinter::VPrinterServer server(device->config);
+    vprinter::VPrinterServer server(config);
     if (!transcript.isEmpty())
         server.printer().setTranscriptFile(transcript, *transcriptLimit);
     server.setIdleTimeoutMs(int(*idleTimeout));
@@ -223,6 +243,13 @@ int main(int argc, char** argv)
     QObject::connect(&server, &vprinter::VPrinterServer::clientDropped, [](const QString& reason) {
         std::fprintf(stderr, "vprinter: client dropped: %s\n", qPrintable(reason));
     });
+    // A replay says how it went each time a client leaves: the conversation is over.
+    if (config.replay)
+        QObject::connect(&server, &vprinter::VPrinterServer::clientDisconnected, [&server] {
+            for (const QString& line : server.printer().replayReport())
+                std::fprintf(stderr, "vprinter: %s\n", qPrintable(line));
+            std::fflush(stderr);
+        });
     if (!server.listen(listen->address, listen->port)) {
         printError(QStringLiteral("cannot listen on %1: %2")
                        .arg(addressText(listen->address, listen->port), server.errorString()));

@@ -63,6 +63,8 @@ QByteArray noise(qsizetype size)
 }
 
 const QByteArray kGetValues = hex("1B 1D 1E 05 03 01 10 1B 1D 1F");
+const QByteArray kRecordingHeader = "printer-settings-trace 1\nprogram 1.2.0\nplatform sim\n"
+                                    "printer Demo Printer\nmodel -\n";
 
 // What the printer answers to bytes, asked directly.
 QByteArray directReply(const PrinterConfig& config, const QByteArray& bytes)
@@ -311,6 +313,12 @@ TEST(ServerTest, TheProgramRefusesWhatItCannotServe)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("[Printer.Lonely]\nPort=USB009\nDriver=Veltrani VD-240\n");
     }
+    const QString cut = dir.filePath(QStringLiteral("cut.trace"));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kRecordingHeader + "0 vendor-usb > ok 1B 1D 1E 05 03 01");
+    }
     const QString listen = QStringLiteral("127.0.0.1:0");
     const struct Case {
         QStringList args;
@@ -338,6 +346,10 @@ TEST(ServerTest, TheProgramRefusesWhatItCannotServe)
         {{QStringLiteral("--listen"), listen, QStringLiteral("--site"), dir.filePath("none.ini"),
           QStringLiteral("--printer"), QStringLiteral("Lonely")},
          2, "none.ini"},
+        {{QStringLiteral("--listen"), listen, QStringLiteral("--replay"), cut},
+         2, "cannot be replayed: line 6: the line is cut short"},
+        {{QStringLiteral("--listen"), listen, QStringLiteral("--replay"), site},
+         2, "cannot be replayed: line 1: not a recording"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -363,6 +375,49 @@ quint16 startProgram(QProcess& process, const QStringList& options)
         5000);
     EXPECT_TRUE(ready && out.startsWith("listening on 127.0.0.1:")) << out.toStdString();
     return out.trimmed().split(':').last().toUShort();
+}
+
+// A recording of the demo printer whose reply is not what the model would say: the client
+// gets the recorded bytes; a frame the recording does not hold gets nothing, and the report
+// when the client leaves names it.
+TEST(ServerTest, TheProgramAnswersFromARecording)
+{
+    QTemporaryDir dir;
+    const QString recording = dir.filePath(QStringLiteral("run.trace"));
+    {
+        QFile file(recording);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kRecordingHeader + "0 vendor-usb > ok 1B 1D 1E 05 03 01 10 1B 1D 1F\n"
+                                      "30 vendor-usb < ok 1B 1D 1E 05 03 01 10 01 07 1B 1D 1F\n");
+    }
+    QProcess process;
+    const quint16 port = startProgram(process, {QStringLiteral("--replay"), recording});
+    ASSERT_NE(port, 0);
+    {
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(client.waitForConnected(2000));
+        client.write(kGetValues);
+        const QByteArray recorded = hex("1B 1D 1E 05 03 01 10 01 07 1B 1D 1F");
+        ASSERT_NE(recorded, directReply(vd240(), kGetValues));
+        EXPECT_EQ(readBytes(client, recorded.size()), recorded);
+        client.write(hex("1B 1D 1E 05 01 1B 1D 1F"));
+        client.flush();
+        client.disconnectFromHost();
+    }
+    QByteArray err;
+    EXPECT_TRUE(waitUntil([&] {
+        err += process.readAllStandardError();
+        return err.contains("replay of ");
+    })) << err.toStdString();
+    EXPECT_TRUE(err.contains("the printer was sent the frame 1B 1D 1E 05 01 1B 1D 1F (any "
+                             "channel), which the recording does not hold; it holds nothing more"))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains("replay of " + recording.toUtf8() +
+                             ": 1 answered from the recording, 1 difference(s)"))
+        << err.toStdString();
+    process.kill();
+    process.waitForFinished();
 }
 
 TEST(ServerTest, TheProgramServesTheDemoPrinter)
