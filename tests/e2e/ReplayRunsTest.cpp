@@ -11,6 +11,7 @@ namespace {
 
 struct RunResult {
     int exitCode = -1;
+    QString stdOut;
     QString stdErr;
 };
 
@@ -58,9 +59,11 @@ protected:
         for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM"})
             env.remove(QString::fromUtf16(variable));
         process.setProcessEnvironment(env);
+        process.setWorkingDirectory(dir.path());
         process.start(QStringLiteral(PS_PROGRAM), arguments);
         EXPECT_TRUE(process.waitForFinished(30000));
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
     // Records a mode-101 run on the demo site; the current-values file it wrote.
     QByteArray recordDemoRun()
@@ -146,6 +149,44 @@ TEST_F(ReplayRunsTest, ADamagedRecordingIsRefusedWithItsLine)
                                       "replayed: "_qs + c.message))
             << r.stdErr.toStdString();
         EXPECT_FALSE(QFile::exists(valuesFile()));
+    }
+}
+
+// The recordings of the demo printers' main paths kept in tests/replay (made by its
+// record.sh): the program, run again against them, must send what it sent then. A change in
+// what it sends shows here as a difference; when the change is meant, record.sh makes them anew.
+TEST_F(ReplayRunsTest, TheDemoPrintersMainPathsSendWhatTheirRecordingsHold)
+{
+    const QString kept = QStringLiteral(PS_SOURCE_DIR "/tests/replay/");
+    QFile demo(QStringLiteral(PS_SOURCE_DIR "/resources/sites/demo-site.ini"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    const QByteArray demoSite = demo.readAll();
+    ASSERT_TRUE(QFile::copy(kept + u"demo-apply.json"_qs, dir.filePath(u"demo-apply.json"_qs)));
+    const struct {
+        const char* recording;
+        const char* device;
+        QStringList arguments;
+        const char* says; // on standard output
+    } cases[] = {
+        {"demo-101.trace", "vd240", {u"Demo Printer"_qs, u"101"_qs}, ""},
+        {"demo-102.trace", "vd240m", {u"Demo Menu Printer"_qs, u"102"_qs}, ""},
+        {"demo-apply.trace",
+         "vd240",
+         {u"--apply"_qs, u"Demo Printer"_qs, u"demo-apply.json"_qs},
+         "Line spacing: 30 (30/180 inch) -> 24 (24/180 inch): set and confirmed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recording);
+        const QByteArray section = "[Device." + QByteArray(c.device) + "]\n";
+        QByteArray site = demoSite;
+        ASSERT_TRUE(site.contains(section));
+        site.replace(section, section + "Replay=" + (kept + QLatin1StringView(c.recording)).toUtf8() + "\n");
+        const RunResult r = run(c.arguments, site);
+        EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
+        EXPECT_TRUE(r.stdOut.contains(QLatin1StringView(c.says))) << r.stdOut.toStdString();
+        EXPECT_TRUE(r.stdErr.contains(u"answered from the recording, no differences"_qs))
+            << r.stdErr.toStdString();
+        EXPECT_FALSE(r.stdErr.contains(u"does not hold"_qs)) << r.stdErr.toStdString();
     }
 }
 
