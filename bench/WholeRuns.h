@@ -36,8 +36,8 @@ struct WholeRuns {
         env.insert(u"PRINTER_SETTINGS_DIALOG_LOG"_qs, dir.filePath(u"dialogs.log"_qs));
         // The built-in demo site when no site file is given, not the machine's printers.
         env.insert(u"PRINTER_SETTINGS_PLATFORM"_qs, u"sim"_qs);
-        for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM",
-                                         u"PRINTER_SETTINGS_TRACE"})
+        for (const char16_t* variable :
+             {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM", u"PRINTER_SETTINGS_TRACE"})
             env.remove(QString::fromUtf16(variable));
     }
     // The Bench site; extra lines go into its device's section.

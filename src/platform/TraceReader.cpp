@@ -137,7 +137,8 @@ Result<Recording> parseRecording(QByteArrayView bytes)
         const qsizetype end = bytes.indexOf('\n', pos);
         // Every line the writer writes ends with a line end: without one the file was cut.
         if (end < 0)
-            return lineFails(line, QStringLiteral("the line is cut short (the file ends inside it)"));
+            return lineFails(line,
+                             QStringLiteral("the line is cut short (the file ends inside it)"));
         const QByteArrayView text = bytes.sliced(pos, end - pos);
         pos = end + 1;
 
@@ -155,8 +156,9 @@ Result<Recording> parseRecording(QByteArrayView bytes)
             const auto value = decodedText(text.sliced(qMin(text.size(), key.size() + 1)));
             if (!text.startsWith(key) || text.size() <= key.size() || text[key.size()] != ' ' ||
                 !value)
-                return lineFails(line, QStringLiteral("the header wants \"%1 ...\" here")
-                                           .arg(QLatin1StringView(key)));
+                return lineFails(
+                    line,
+                    QStringLiteral("the header wants \"%1 ...\" here").arg(QLatin1StringView(key)));
             *header[line - 2] = *value;
             continue;
         }
@@ -207,7 +209,8 @@ Result<Recording> parseRecording(QByteArrayView bytes)
         if (record.carriesBytes()) {
             const auto data = hexBytes(fields[4]);
             if (!data)
-                return lineFails(line, QStringLiteral("the bytes are not spaced hex (1B 1D 1E) or -"));
+                return lineFails(line,
+                                 QStringLiteral("the bytes are not spaced hex (1B 1D 1E) or -"));
             record.bytes = *data;
         } else {
             const auto data = decodedText(fields[4]);

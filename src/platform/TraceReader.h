@@ -16,23 +16,23 @@ enum class Channel { VendorUsb, UsbDevice, Driver, RawJob, Spooler };
 
 // One record of a recording.
 struct Record {
-    int line = 0;      // its line in the file, from 1
-    int64_t ms = 0;    // since the recording began; never less than the record before
+    int line = 0;   // its line in the file, from 1
+    int64_t ms = 0; // since the recording began; never less than the record before
     Channel channel = Channel::VendorUsb;
     Direction direction = Direction::ToPrinter;
-    QString outcome;   // "ok", "timeout", "failed", "error", "error=N", "short=N/M"
-    QByteArray bytes;  // what a byte channel's ">" or "<" record carried
-    QString text;      // the decoded text of every other record
+    QString outcome;  // "ok", "timeout", "failed", "error", "error=N", "short=N/M"
+    QByteArray bytes; // what a byte channel's ">" or "<" record carried
+    QString text;     // the decoded text of every other record
 
     // Bytes sent to or read from the printer (vendor-usb, usb-device, driver).
     bool carriesBytes() const;
 };
 
 struct Recording {
-    QString program;   // the version that made it
-    QString platform;  // "system" or "sim"
-    QString printer;   // "-" for the listing
-    QString model;     // "-" when the run never knew it
+    QString program;             // the version that made it
+    QString platform;            // "system" or "sim"
+    QString printer;             // "-" for the listing
+    QString model;               // "-" when the run never knew it
     std::vector<Record> records; // records of channels this reader does not know are left out
 };
 

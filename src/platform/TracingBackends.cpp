@@ -133,7 +133,8 @@ std::optional<QByteArray> TracingUsbPrintDevices::vendorStatus(const QString& fi
     const auto status = m_inner->vendorStatus(fileName, maxBytes);
     // A control request's answer, like the LPT status: written as text so that a reader never
     // takes it for reply bytes read from the device.
-    trace::note("usb-device", Direction::Answer, status ? QStringLiteral("ok") : QStringLiteral("error"),
+    trace::note("usb-device", Direction::Answer,
+                status ? QStringLiteral("ok") : QStringLiteral("error"),
                 QStringLiteral("vendor-status=%1")
                     .arg(status ? QString::fromLatin1(status->toHex()) : QStringLiteral("-")));
     return status;

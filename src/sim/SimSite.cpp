@@ -494,7 +494,8 @@ int32_t SimVendorUsb::WritePort(Handle handle, const char* data, int32_t length,
     vprinter::VirtualPrinter* device = printerOf(handle);
     if (!device || length < 0)
         return -2;
-    const int written = m_site->write(device, QByteArrayView(data, length), trace::Channel::VendorUsb);
+    const int written =
+        m_site->write(device, QByteArrayView(data, length), trace::Channel::VendorUsb);
     return written < 0 ? -2 : written;
 }
 

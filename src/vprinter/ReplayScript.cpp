@@ -54,7 +54,8 @@ QString modelNameIn(const QByteArray& reply)
 
 std::optional<ReplayJob> jobOf(const trace::Record& record)
 {
-    static const QRegularExpression form(QStringLiteral("length=(\\d{1,15}) sha256=([0-9a-f]{64})$"));
+    static const QRegularExpression form(
+        QStringLiteral("length=(\\d{1,15}) sha256=([0-9a-f]{64})$"));
     const QRegularExpressionMatch match = form.match(record.text);
     if (!match.hasMatch())
         return std::nullopt;
@@ -78,15 +79,16 @@ ReplayScript ReplayScript::fromRecording(const trace::Recording& recording, cons
     std::map<trace::Channel, StepBuilder> builders;
     std::map<trace::Channel, StepBuilder> anyBuilders; // one parser per channel, one list
     for (const trace::Record& record : recording.records) {
-        if (record.channel == trace::Channel::RawJob && record.direction == trace::Direction::ToPrinter) {
+        if (record.channel == trace::Channel::RawJob &&
+            record.direction == trace::Direction::ToPrinter) {
             if (const auto job = jobOf(record))
                 script.jobs.push_back(*job);
             continue;
         }
         if (!record.carriesBytes())
             continue;
-        StepBuilder& own = builders.try_emplace(record.channel, script.m_steps[record.channel])
-                               .first->second;
+        StepBuilder& own =
+            builders.try_emplace(record.channel, script.m_steps[record.channel]).first->second;
         StepBuilder& any =
             anyBuilders.try_emplace(record.channel, script.m_anyChannel).first->second;
         if (record.direction == trace::Direction::ToPrinter) {

@@ -23,8 +23,8 @@ struct ReplayReply {
 };
 
 struct ReplayStep {
-    int line = 0;            // the line of the request in the recording
-    bool frame = true;       // a frame, or print data
+    int line = 0;      // the line of the request in the recording
+    bool frame = true; // a frame, or print data
     QByteArray bytes;
     // Bytes that differ from run to run by design (the model query's challenge, the clock's
     // new time): any frame of its class matches, and the printer model answers it.

@@ -12,7 +12,8 @@ constexpr int kShownDifferences = 20;
 
 QString shown(QByteArrayView bytes)
 {
-    QString text = QString::fromLatin1(bytes.first(qMin(bytes.size(), kShownBytes)).toByteArray().toHex(' ').toUpper());
+    QString text = QString::fromLatin1(
+        bytes.first(qMin(bytes.size(), kShownBytes)).toByteArray().toHex(' ').toUpper());
     if (bytes.size() > kShownBytes)
         text += QStringLiteral(" ... (%1 bytes)").arg(bytes.size());
     return text;
@@ -25,7 +26,8 @@ int keyOf(std::optional<trace::Channel> channel)
 
 QString channelText(std::optional<trace::Channel> channel)
 {
-    return channel ? QString::fromLatin1(trace::channelName(*channel)) : QStringLiteral("any channel");
+    return channel ? QString::fromLatin1(trace::channelName(*channel))
+                   : QStringLiteral("any channel");
 }
 
 } // namespace
@@ -42,9 +44,10 @@ Replayer::Answer Replayer::take(std::optional<trace::Channel> channel, bool fram
     if (frame) {
         if (cursor.step < steps.size() && steps[cursor.step].frame) {
             const ReplayStep& step = steps[cursor.step];
-            const bool byModel = step.byModel && answeredByModel(bytes) &&
-                                 bytes.first(qMin<qsizetype>(6, bytes.size())) ==
-                                     QByteArrayView(step.bytes).first(qMin<qsizetype>(6, step.bytes.size()));
+            const bool byModel =
+                step.byModel && answeredByModel(bytes) &&
+                bytes.first(qMin<qsizetype>(6, bytes.size())) ==
+                    QByteArrayView(step.bytes).first(qMin<qsizetype>(6, step.bytes.size()));
             if (bytes == step.bytes || byModel) {
                 ++cursor.step;
                 ++m_answered;
@@ -94,7 +97,9 @@ bool Replayer::takeJob(QByteArrayView job, int64_t nowMs)
         return true;
     }
     differ(trace::Channel::RawJob,
-           QStringLiteral("a print job of %1 bytes (sha256 %2)").arg(job.size()).arg(QString::fromLatin1(hash)),
+           QStringLiteral("a print job of %1 bytes (sha256 %2)")
+               .arg(job.size())
+               .arg(QString::fromLatin1(hash)),
            nowMs, m_jobs < m_script->jobs.size() ? m_script->jobs[m_jobs].line : 0);
     return false;
 }

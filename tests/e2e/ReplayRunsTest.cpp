@@ -108,15 +108,17 @@ TEST_F(ReplayRunsTest, WhereTheRunWentAnotherWayIsReported)
     const qsizetype at = recording.indexOf(" vendor-usb > ok 1B 1D 1E 05 03 07 10 ");
     ASSERT_GE(at, 0) << recording.toStdString();
     const int line = int(recording.left(at).count('\n')) + 1;
-    recording.replace(" vendor-usb > ok 1B 1D 1E 05 03 07 10 ", " vendor-usb > ok 1B 1D 1E 05 03 07 20 ");
+    recording.replace(" vendor-usb > ok 1B 1D 1E 05 03 07 10 ",
+                      " vendor-usb > ok 1B 1D 1E 05 03 07 20 ");
     writeFile(u"run.trace"_qs, recording);
 
     const RunResult r = run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite + "Replay=run.trace\n");
     EXPECT_EQ(r.exitCode, 1) << r.stdErr.toStdString();
     EXPECT_FALSE(QFile::exists(valuesFile()));
     EXPECT_TRUE(r.stdErr.contains(
-        QStringLiteral("the printer was sent the frame 1B 1D 1E 05 03 07 10 11 12 13 14 15 16 1B 1D "
-                       "1F (vendor-usb), which the recording does not hold; it expected line %1")
+        QStringLiteral(
+            "the printer was sent the frame 1B 1D 1E 05 03 07 10 11 12 13 14 15 16 1B 1D "
+            "1F (vendor-usb), which the recording does not hold; it expected line %1")
             .arg(line)))
         << r.stdErr.toStdString();
     EXPECT_TRUE(r.stdErr.contains(u"0 answered from the recording, 2 difference(s)"))
@@ -143,10 +145,12 @@ TEST_F(ReplayRunsTest, ADamagedRecordingIsRefusedWithItsLine)
     };
     for (const auto& c : cases) {
         writeFile(u"run.trace"_qs, c.bytes);
-        const RunResult r = run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite + "Replay=run.trace\n");
+        const RunResult r =
+            run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite + "Replay=run.trace\n");
         EXPECT_EQ(r.exitCode, 2) << r.stdErr.toStdString();
         EXPECT_TRUE(r.stdErr.contains(u"[Device.vd240] Replay=run.trace: the recording cannot be "
-                                      "replayed: "_qs + c.message))
+                                      "replayed: "_qs +
+                                      c.message))
             << r.stdErr.toStdString();
         EXPECT_FALSE(QFile::exists(valuesFile()));
     }
@@ -180,7 +184,8 @@ TEST_F(ReplayRunsTest, TheDemoPrintersMainPathsSendWhatTheirRecordingsHold)
         const QByteArray section = "[Device." + QByteArray(c.device) + "]\n";
         QByteArray site = demoSite;
         ASSERT_TRUE(site.contains(section));
-        site.replace(section, section + "Replay=" + (kept + QLatin1StringView(c.recording)).toUtf8() + "\n");
+        site.replace(section,
+                     section + "Replay=" + (kept + QLatin1StringView(c.recording)).toUtf8() + "\n");
         const RunResult r = run(c.arguments, site);
         EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
         EXPECT_TRUE(r.stdOut.contains(QLatin1StringView(c.says))) << r.stdOut.toStdString();

@@ -1,6 +1,6 @@
+#include "platform/TraceReader.h"
 #include "platform/Clock.h"
 #include "platform/Platform.h"
-#include "platform/TraceReader.h"
 #include "platform/TraceRecorder.h"
 
 #include <QFile>

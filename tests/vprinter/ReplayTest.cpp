@@ -146,7 +146,8 @@ TEST(Replay, PrintJobsAreMatchedByLengthAndHash)
     const QString report = r.report();
     EXPECT_TRUE(report.contains(u"at 10 ms the printer was sent a print job of 3 bytes (sha256 "))
         << report.toStdString();
-    EXPECT_TRUE(report.contains(u"(raw-job), which the recording does not hold; it expected line 7"))
+    EXPECT_TRUE(
+        report.contains(u"(raw-job), which the recording does not hold; it expected line 7"))
         << report.toStdString();
     EXPECT_TRUE(report.endsWith(u"1 answered from the recording, 2 difference(s)"))
         << report.toStdString();
