@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "platform/Platform.h"
 #include "platform/TraceRecorder.h"
+#include "platform/TracingBackends.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -59,6 +60,45 @@ TEST(TraceReader, ReadsBackWhatTheRecorderWrote)
     EXPECT_EQ(read->records[3].bytes, QByteArray("\x00\xFF", 2));
     EXPECT_EQ(read->records[4].channel, Channel::RawJob);
     EXPECT_EQ(read->records[4].text, u"length=4 sha256=ab");
+}
+
+// A device whose status requests answer as a busy printer does.
+class BusyDevices : public UsbPrintDevices {
+public:
+    std::unique_ptr<UsbDeviceFile> open(const QString&) override { return nullptr; }
+    std::optional<uint8_t> lptStatus(const QString&) override { return 31; }
+    std::optional<QByteArray> vendorStatus(const QString&, int) override
+    {
+        return QByteArray::fromHex("0000040000000000");
+    }
+};
+
+// The status requests are answers of the device, never bytes read from it: a replay must not
+// send them back as a reply.
+TEST(TraceReader, StatusRequestsAreAnswersNotReplyBytes)
+{
+    Platform::setClock(std::make_unique<VirtualClock>());
+    Platform::setUsbDevices(std::make_unique<BusyDevices>());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("run.trace"));
+    ASSERT_TRUE(start(file, QStringLiteral("system"), QStringLiteral("P")));
+    WrapBackendsForTrace();
+    EXPECT_EQ(Platform::usbDevices().lptStatus(u"lp0"_qs), 31);
+    EXPECT_EQ(Platform::usbDevices().vendorStatus(u"lp0"_qs, 8)->toHex(), "0000040000000000");
+    stop();
+    Platform::endRun();
+    Platform::setClock(nullptr);
+
+    const auto read = readRecording(file);
+    ASSERT_TRUE(read) << read.error().text.toStdString();
+    ASSERT_EQ(read->records.size(), 2u);
+    for (const Record& r : read->records) {
+        EXPECT_EQ(r.channel, Channel::UsbDevice);
+        EXPECT_EQ(r.direction, Direction::Answer);
+        EXPECT_FALSE(r.carriesBytes());
+    }
+    EXPECT_EQ(read->records[0].text, u"lpt-status=1f");
+    EXPECT_EQ(read->records[1].text, u"vendor-status=0000040000000000");
 }
 
 // Lines a later version may add, header lines at its end and records of new channels, are
