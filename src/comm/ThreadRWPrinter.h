@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QThread>
 #include <cstdint>
 #include <QByteArrayView>
 #include <functional>
@@ -19,10 +18,11 @@ struct RWPrinterRecord {
     std::function<void()> disableReadConfirmation; // ... reads without confirmation on
 };
 
-// One exchange with a USB printer through the vendor library, on a thread of its own:
-// optionally drain stale input, write the command, optionally read the reply with a time-out
-// and continuation reads while its pieces keep coming.
-class TRWPrinter : public QThread {
+// One exchange with a USB printer through the vendor library, run where its caller runs it (the
+// run's exchange thread, or the caller's own in a run without windows): optionally drain stale
+// input, write the command, optionally read the reply with a time-out and continuation reads
+// while its pieces keep coming.
+class TRWPrinter {
 public:
     static constexpr int32_t kBufferSize = 32768;
     // Continuation reads end at the latest this long after the main read, so that a printer
@@ -66,7 +66,7 @@ public:
         m_replyComplete = std::move(complete);
     }
 
-    // The exchange itself; run() calls it on the thread.
+    // The exchange itself.
     void Execute();
 
     // Copies the received bytes into dest (highestIndex + 1 bytes). False with count 0 when
@@ -79,9 +79,6 @@ public:
     bool OpenFailed() const { return m_bOpenFailed; }
     int32_t Received() const { return m_nRet; }
     int32_t LastRead() const { return m_iLastRead; }
-
-protected:
-    void run() override { Execute(); }
 
 private:
     // Ends the exchange; the state file is written only when the port had opened.

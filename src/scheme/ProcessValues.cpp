@@ -5,17 +5,12 @@
 
 namespace ps {
 
-QString CurrentPrinter;
-uint8_t CurrentPage = 100;
-uint8_t StartPage = 100;
-int32_t CurrentItem = 0;
-QString CurrentPort;
-QString SchemePath;
-QString MenuPath;
-bool MenuDownloaded = false;
-std::unique_ptr<TSchemeOptions2> SchemeOptions;
-int32_t ReadCount = 0;
-bool LastReadOk = false;
+RunState TheRun;
+
+void ResetRunState()
+{
+    TheRun = RunState();
+}
 
 QString WorkFolder()
 {

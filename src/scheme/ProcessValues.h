@@ -9,20 +9,53 @@
 
 namespace ps {
 
-// The process-wide values: set at start-up from the command line and by the windows, read
-// everywhere. Written by the user-interface thread only, except ReadCount and LastReadOk,
-// which the USB worker writes while that thread waits for it.
-extern QString CurrentPrinter;
-extern uint8_t CurrentPage;
-extern uint8_t StartPage;
-extern int32_t CurrentItem;
-extern QString CurrentPort;
-extern QString SchemePath;
-extern QString MenuPath;
-extern bool MenuDownloaded;
-extern std::unique_ptr<TSchemeOptions2> SchemeOptions;
-extern int32_t ReadCount;
-extern bool LastReadOk;
+// The run's state: set at start-up from the command line and by the windows, read everywhere.
+// Written by the user-interface thread only, except ReadCount and LastReadOk, which the USB
+// worker writes while that thread waits for it.
+struct RunState {
+    QString CurrentPrinter;
+    uint8_t CurrentPage = 100;
+    uint8_t StartPage = 100;
+    int32_t CurrentItem = 0;
+    QString CurrentPort;
+    QString SchemePath;
+    QString MenuPath;
+    bool MenuDownloaded = false;
+    std::unique_ptr<TSchemeOptions2> SchemeOptions;
+    int32_t ReadCount = 0;
+    bool LastReadOk = false;
+
+    // What the windows keep from one dialog to the next.
+    // The serial number of a new print head as accepted by the last head serial number dialog;
+    // empty when it was closed without a valid entry.
+    QString HeadSerialNumber;
+    // The counter the page counter dialog reads next: 1 pages printed with the black
+    // cartridge, 3 all pages.
+    int32_t InquiryCounter = 3;
+    // The print mode the alignment dialogs read, print and set: 1 draft, 2 normal, 3 quality,
+    // 5 horizontal and 6 vertical fine tuning.
+    int32_t AdjustPrintMode = 1;
+};
+extern RunState TheRun;
+
+// Back to the state a process starts with (the tests' one call between runs).
+void ResetRunState();
+
+// The fields under the names the rest of the program has always used.
+inline QString& CurrentPrinter = TheRun.CurrentPrinter;
+inline uint8_t& CurrentPage = TheRun.CurrentPage;
+inline uint8_t& StartPage = TheRun.StartPage;
+inline int32_t& CurrentItem = TheRun.CurrentItem;
+inline QString& CurrentPort = TheRun.CurrentPort;
+inline QString& SchemePath = TheRun.SchemePath;
+inline QString& MenuPath = TheRun.MenuPath;
+inline bool& MenuDownloaded = TheRun.MenuDownloaded;
+inline std::unique_ptr<TSchemeOptions2>& SchemeOptions = TheRun.SchemeOptions;
+inline int32_t& ReadCount = TheRun.ReadCount;
+inline bool& LastReadOk = TheRun.LastReadOk;
+inline QString& HeadSerialNumber = TheRun.HeadSerialNumber;
+inline int32_t& InquiryCounter = TheRun.InquiryCounter;
+inline int32_t& AdjustPrintMode = TheRun.AdjustPrintMode;
 
 // The work folder: the user's runtime (or temporary) folder followed by "Veltrani Printer/".
 QString WorkFolder();

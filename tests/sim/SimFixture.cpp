@@ -20,8 +20,7 @@ SimFixture::SimFixture(const QByteArray& siteText, const QString& baseFolder)
     m_oldDevices = Platform::setUsbDevices(std::make_unique<sim::SimUsbDevices>(site));
     // The work folder is the user's own, as start-up makes it.
     EXPECT_TRUE(MakeWorkFolder());
-    ReadCount = 0;
-    LastReadOk = false;
+    ResetRunState();
 }
 
 SimFixture::~SimFixture()
@@ -29,8 +28,7 @@ SimFixture::~SimFixture()
     Platform::setSpooler(std::move(m_oldSpooler));
     Platform::setVendorUsb(std::move(m_oldVendor));
     Platform::setUsbDevices(std::move(m_oldDevices));
-    SchemeOptions.reset();
-    CurrentPrinter.clear();
+    ResetRunState();
 }
 
 void SimFixture::usePrinter(const QString& printer, const QString& schemeResource)

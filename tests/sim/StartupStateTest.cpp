@@ -31,12 +31,10 @@ TEST_F(StartupStateTest, TheCountAndOutcomeOfEarlierExchangesComeFromTheStateFil
     writeState("[ReadPrinter]\r\nCount=7\r\nLast=-1\r\n", elsewhere);
     QFile::remove(PrinterStateFilePath());
     ASSERT_TRUE(QFile::link(elsewhere, PrinterStateFilePath()));
-    ReadCount = 0;
-    LastReadOk = false;
+    ResetRunState();
     RunStartup({u"Demo Printer"_qs, u"1"_qs});
     EXPECT_EQ(ReadCount, 0);
     EXPECT_FALSE(LastReadOk);
-    CurrentPage = StartPage = 100; // as the other tests expect the process values
 }
 
 } // namespace

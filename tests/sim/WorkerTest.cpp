@@ -35,11 +35,10 @@ protected:
         r.disableReadConfirmation = [this] { confirmationOff = true; };
         return r;
     }
-    // Runs one exchange on its own thread, as the program does.
+    // Runs one exchange on the test's thread, as a run without windows does.
     bool run(TRWPrinter& worker)
     {
-        worker.start();
-        worker.wait();
+        worker.Execute();
         return worker.Result();
     }
 

@@ -2,6 +2,7 @@
 #include "FormChild.h"
 #include "support/TestSupport.h"
 #include "ui/item/uHeadsn.h"
+#include "scheme/ProcessValues.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -8,6 +8,7 @@
 #include "ui/common/Mnemonics.h"
 #include "ui/item/uHeadsn.h"
 #include "ui/item/uSetItem.h"
+#include "scheme/ProcessValues.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 #include "ui/item/uHeadsn.h"
 #include "ui/item/uSetItem.h"
+#include "scheme/ProcessValues.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

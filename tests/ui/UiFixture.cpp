@@ -89,9 +89,6 @@ UiFixture::UiFixture(const TestScheme& scheme, const TestScheme& printerScheme,
     : SimFixture(siteFor(scheme, printerScheme, printerExtra, deviceExtra))
 {
     CurrentPrinter = u"T"_qs;
-    CurrentPage = StartPage = 100;
-    CurrentItem = 0;
-    CurrentPort.clear();
     SchemeOptions = std::make_unique<TSchemeOptions2>();
     const QByteArray path = writeScheme(scheme.text());
     SchemeOptions->LoadFromFile(QString::fromUtf8(path));

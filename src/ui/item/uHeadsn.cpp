@@ -3,6 +3,7 @@
 #include "ui/common/Mnemonics.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
+#include "scheme/ProcessValues.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,7 +11,6 @@
 
 namespace ps {
 
-QString HeadSerialNumber;
 
 THeadSNForm::THeadSNForm(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)

@@ -9,10 +9,6 @@ class QTimer;
 
 namespace ps {
 
-// The serial number of a new print head as accepted by the last head serial number dialog;
-// empty when it was closed without a valid entry.
-extern QString HeadSerialNumber;
-
 // The small dialog in which the user types a new print head's serial number. It only collects
 // and length-checks the text.
 class THeadSNForm : public QDialog {

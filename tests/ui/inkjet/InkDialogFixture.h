@@ -37,7 +37,6 @@ protected:
         : SimFixture(siteText(model, printerExtra, deviceExtra))
     {
         useScheme(Resources::find(QString::fromLatin1(schemeOf(model))).value_or(""));
-        CurrentPort.clear();
     }
 
     // Loads a scheme's text (UTF-16 resource or UTF-8) as the printer's scheme.

@@ -4,6 +4,7 @@
 #include "ui/UiFixture.h"
 #include "ui/inkjet/adjust/TAdjustScale.h"
 #include "ui/inkjet/adjust/uInkSet.h"
+#include "scheme/ProcessValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>

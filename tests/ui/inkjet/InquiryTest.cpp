@@ -4,6 +4,7 @@
 #include "ui/UiFixture.h"
 #include "ui/inkjet/counters/uInquiry.h"
 #include "ui/inkjet/counters/uInquiry2.h"
+#include "scheme/ProcessValues.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>

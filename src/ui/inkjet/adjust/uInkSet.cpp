@@ -20,7 +20,6 @@
 
 namespace ps {
 
-int32_t AdjustPrintMode = inkjet::kDraftMode;
 
 namespace {
 

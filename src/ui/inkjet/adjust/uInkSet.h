@@ -16,10 +16,6 @@ namespace ps {
 class TAdjustScale;
 class TUSBPrinterPort;
 
-// The print mode the alignment dialogs read, print and set: 1 draft, 2 normal, 3 quality,
-// 5 horizontal and 6 vertical fine tuning. One for all instances.
-extern int32_t AdjustPrintMode;
-
 // The print-head alignment of an ink-jet printer, per print mode: a track bar read from and
 // set on the printer, the check page, and on some models the result page.
 class TfrmInkSet : public QDialog {

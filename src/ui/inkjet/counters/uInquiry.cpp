@@ -13,7 +13,6 @@
 
 namespace ps {
 
-int32_t InquiryCounter = 3;
 
 namespace {
 

@@ -9,10 +9,6 @@ namespace ps {
 
 class TUSBPrinterPort;
 
-// The counter the page counter dialog reads next: 1 pages printed with the black cartridge,
-// 3 all pages. One for all instances.
-extern int32_t InquiryCounter;
-
 // The printer's page counters, read when the dialog is shown and again on demand.
 class TInquiry : public TInquiryBase {
     Q_OBJECT
