@@ -72,7 +72,7 @@ void BM_MenuDownload(benchmark::State& state)
     CurrentPrinter = QStringLiteral("Bench");
     // The work folder is the user's alone, or the program refuses it.
     if (const auto folder = OwnFolder(WorkFolder()); !folder) {
-        state.SkipWithError(folder.error().text.toStdString().c_str());
+        state.SkipWithError(folder.error().toStdString().c_str());
         return;
     }
     TSchemeOptions2 scheme;

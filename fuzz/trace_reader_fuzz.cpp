@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto recording =
         trace::parseRecording(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     if (!recording) {
-        if (!recording.error().text.startsWith(QLatin1StringView("line ")))
+        if (!recording.error().startsWith(QLatin1StringView("line ")))
             __builtin_trap(); // every refusal names its line
         return 0;
     }

@@ -219,11 +219,11 @@ Result<Snapshot> ReadSnapshotFile(const QString& path)
     const auto bytes = ReadRegularFile(path, kMaxSnapshotBytes, true);
     if (!bytes)
         return fail(
-            QStringLiteral("the snapshot %1 cannot be read: %2").arg(path, bytes.error().text));
+            QStringLiteral("the snapshot %1 cannot be read: %2").arg(path, bytes.error()));
     auto snapshot = SnapshotFromJson(*bytes);
     if (!snapshot)
         return fail(
-            QStringLiteral("the snapshot %1 cannot be used: %2").arg(path, snapshot.error().text));
+            QStringLiteral("the snapshot %1 cannot be used: %2").arg(path, snapshot.error()));
     return snapshot;
 }
 

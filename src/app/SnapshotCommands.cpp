@@ -91,7 +91,7 @@ Status readPages(const QList<uint8_t>& pages)
     for (const uint8_t page : pages) {
         if (const Status read = SchemeOptions->ReadPageFromPrinter(page); !read)
             return fail(
-                QStringLiteral("page %1 cannot be read: %2").arg(page).arg(read.error().text));
+                QStringLiteral("page %1 cannot be read: %2").arg(page).arg(read.error()));
     }
     return {};
 }
@@ -133,7 +133,7 @@ Result<QString> writeBackup(const QString& file, const QString& printer, const Q
         if (written)
             return path;
         if (!taken || n > kMaxBackupsPerSecond)
-            return fail(written.error().text);
+            return fail(written.error());
         path = info.dir().filePath(QStringLiteral("%1-%2.backup.json").arg(stem).arg(n));
     }
 }
@@ -143,9 +143,9 @@ int runExport(const SnapshotCommand& command, QTextStream& out, QTextStream& err
     if (const int status = startPrinter(command.printer, err); status != kExitOk)
         return status;
     if (const Status online = printerOnline(command.printer); !online)
-        return failWith(err, kExitFailed, online.error().text);
+        return failWith(err, kExitFailed, online.error());
     if (const Status read = readPages(command.pages); !read)
-        return failWith(err, kExitFailed, read.error().text);
+        return failWith(err, kExitFailed, read.error());
     const TakenSnapshot taken =
         TakeSnapshot(*SchemeOptions, command.pages, headerOf(command.printer));
     reportUnread(taken.unread, err);
@@ -157,7 +157,7 @@ int runExport(const SnapshotCommand& command, QTextStream& out, QTextStream& err
         if (const Status written = WriteUserFile(command.file, json); !written)
             return failWith(err, kExitFailed,
                             QStringLiteral("the snapshot %1 cannot be written: %2")
-                                .arg(command.file, written.error().text));
+                                .arg(command.file, written.error()));
         out << taken.snapshot.items.size() << " settings of " << command.printer << " written to "
             << command.file << "\n";
     }
@@ -175,19 +175,19 @@ Result<SnapshotMatch> prepareMatch(const SnapshotCommand& command, const Snapsho
         return fail(QString());
     auto match = MatchSnapshot(snapshot, *SchemeOptions, command.force);
     if (!match) {
-        status = failWith(err, kExitUsage, match.error().text);
+        status = failWith(err, kExitUsage, match.error());
         return match;
     }
     for (const QString& skipped : match->skipped)
         err << "printer-settings: " << skipped << "\n";
     err.flush();
     if (const Status online = printerOnline(command.printer); !online) {
-        status = failWith(err, kExitFailed, online.error().text);
-        return fail(online.error().text);
+        status = failWith(err, kExitFailed, online.error());
+        return fail(online.error());
     }
     if (const Status read = readPages(match->pages); !read) {
-        status = failWith(err, kExitFailed, read.error().text);
-        return fail(read.error().text);
+        status = failWith(err, kExitFailed, read.error());
+        return fail(read.error());
     }
     return match;
 }
@@ -311,7 +311,7 @@ int runApply(const SnapshotCommand& command, const Snapshot& snapshot, QTextStre
             return failWith(err, kExitUsage,
                             QStringLiteral("%1: %2; nothing was sent")
                                 .arg(ItemPlace(d.item.Title, d.matched.page, d.matched.index),
-                                     frame.error().text));
+                                     frame.error()));
         frames.push_back(*frame);
     }
     auto change = [&](const ItemDifference& d) {
@@ -366,7 +366,7 @@ int runApply(const SnapshotCommand& command, const Snapshot& snapshot, QTextStre
     if (!written) {
         failWith(err, kExitFailed,
                  QStringLiteral("the backup cannot be written: %1; nothing was sent")
-                     .arg(written.error().text));
+                     .arg(written.error()));
         return finish(kExitFailed);
     }
     backup = *written;
@@ -440,7 +440,7 @@ Result<SnapshotCommand> ParseSnapshotCommand(const QStringList& arguments)
             }
             auto pages = parsePages(list);
             if (!pages)
-                return fail(pages.error().text);
+                return fail(pages.error());
             command.pages = *pages;
             pagesGiven = true;
         } else if (a.startsWith(u'-') && a != u"-") {
@@ -463,14 +463,14 @@ int RunSnapshotCommand(const QStringList& arguments, QTextStream& out, QTextStre
 {
     const auto command = ParseSnapshotCommand(arguments);
     if (!command)
-        return failWith(err, kExitUsage, command.error().text + QStringLiteral(" (see --help)"));
+        return failWith(err, kExitUsage, command.error() + QStringLiteral(" (see --help)"));
     if (command->kind == SnapshotCommand::Export)
         return runExport(*command, out, err);
 
     // A snapshot that cannot be used is refused before the printer is looked up.
     const auto snapshot = ReadSnapshotFile(command->file);
     if (!snapshot)
-        return failWith(err, kExitUsage, snapshot.error().text);
+        return failWith(err, kExitUsage, snapshot.error());
     if (command->kind == SnapshotCommand::Compare)
         return runCompare(*command, *snapshot, out, err);
     return runApply(*command, *snapshot, out, err);

@@ -56,7 +56,7 @@ Status downloadMenu()
 QString whyNoMenu(const Status& download)
 {
     const QString why =
-        download ? QStringLiteral("%1 does not exist").arg(MenuPath) : download.error().text;
+        download ? QStringLiteral("%1 does not exist").arg(MenuPath) : download.error();
     if (SchemePath.isEmpty() || !QFileInfo(SchemePath).isFile())
         return QStringLiteral("no settings scheme was found for the printer \"%1\"; %2")
             .arg(CurrentPrinter, why);
@@ -177,7 +177,7 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
 
         // 5. The work folder, the user's own.
         if (const auto folder = MakeWorkFolder(); !folder) {
-            showError(folder.error().text);
+            showError(folder.error());
             return kExitFailed;
         }
 
@@ -280,7 +280,7 @@ int RunStartup(const QStringList& arguments)
         const auto printers = MachinePrinters();
         const auto chosen =
             g_windowFactory->choosePrinter(printers.value_or(QList<ListedPrinter>()),
-                                           printers ? QString() : printers.error().text);
+                                           printers ? QString() : printers.error());
         return chosen ? RunStartup(QStringList{*chosen}) : kExitOk;
     }
     PreparedRun prepared;
@@ -294,7 +294,7 @@ int RunStartup(const QStringList& arguments)
         // Success is this run's own write, not a file that another run may have left.
         const Status written = SchemeOptions->CreatePrinterValuesIni_ForPage(101);
         if (!written) {
-            explain(written.error().text);
+            explain(written.error());
             return kExitFailed;
         }
         return kExitOk;

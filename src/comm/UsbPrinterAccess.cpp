@@ -157,7 +157,7 @@ Result<int32_t> UsbPrinterAccess::WriteData(int32_t nPort, const char* pBuf, int
     if (nPort < 0)
         return 0;
     if (Status open = openForOperation(nPort); !open)
-        return fail(open.error().text);
+        return fail(open.error());
     const int32_t written = writeOpened(pBuf, nBuf);
     CloseUSBPort();
     return written;

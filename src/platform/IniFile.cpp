@@ -198,7 +198,7 @@ std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error,
     const auto bytes = ReadRegularFile(path, kMaxFileBytes, true);
     if (!bytes) {
         if (error)
-            *error = bytes.error().text;
+            *error = bytes.error();
         return std::nullopt;
     }
     return fromBytes(*bytes, codePage);

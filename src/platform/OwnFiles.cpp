@@ -80,7 +80,7 @@ Result<QString> OwnFolder(const QString& path)
         return fail(
             QStringLiteral("The folder %1 cannot be made: %2").arg(folder, systemError(errno)));
     if (const Status own = CheckOwnFolder(folder); !own)
-        return fail(own.error().text);
+        return fail(own.error());
     return folder + u'/';
 }
 

@@ -7,26 +7,22 @@
 
 namespace ps {
 
-// Why an operation of the program failed, in words a user or a log can read.
-struct Failure {
-    QString text;
-};
-
 // Marks a value as the error of a Result, as std::unexpected does.
 template <typename E>
 struct Unexpected {
     E error;
 };
 
-inline Unexpected<Failure> fail(QString text)
+// Why an operation of the program failed, in words a user or a log can read.
+inline Unexpected<QString> fail(QString text)
 {
-    return {Failure{std::move(text)}};
+    return {std::move(text)};
 }
 
 // The value of an operation, or why it has none: the program's own functions return this
 // instead of a bool with an out-parameter or an exception. Shaped like std::expected so that
 // it can be replaced by it once the compilers we build with have it.
-template <typename T, typename E = Failure>
+template <typename T, typename E = QString>
 class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}

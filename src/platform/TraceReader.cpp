@@ -89,7 +89,7 @@ std::optional<int64_t> msOf(QByteArrayView text)
     return ms;
 }
 
-Unexpected<Failure> lineFails(int line, const QString& why)
+Unexpected<QString> lineFails(int line, const QString& why)
 {
     return fail(QStringLiteral("line %1: %2").arg(line).arg(why));
 }
@@ -232,7 +232,7 @@ Result<Recording> readRecording(const QString& path)
 {
     const auto bytes = ReadRegularFile(path, kMaxRecordingBytes, true);
     if (!bytes)
-        return fail(bytes.error().text);
+        return fail(bytes.error());
     return parseRecording(*bytes);
 }
 

@@ -35,7 +35,7 @@ int InstallChosenPlatform(QString* error)
         // Checked before anything is set: a set that the printers cannot keep is not a success.
         if (const auto state = sim::usableSiteStateFolder(); !state) {
             if (error)
-                *error = state.error().text;
+                *error = state.error();
             return kExitFailed;
         }
         return kExitOk;
@@ -87,7 +87,7 @@ int ListPrinters(QTextStream& out, QTextStream& err, bool json)
 {
     const auto printers = MachinePrinters();
     if (!printers) {
-        err << "printer-settings: " << printers.error().text << "\n"
+        err << "printer-settings: " << printers.error() << "\n"
             << "printer-settings: PRINTER_SETTINGS_PLATFORM=sim shows the demo printers.\n";
         return kExitFailed;
     }

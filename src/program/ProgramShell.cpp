@@ -116,7 +116,7 @@ void startTrace(const QString& file, const QString& printer, QTextStream& err)
     if (file.isEmpty())
         return;
     if (const Status started = trace::start(file, ChosenPlatformName(), printer); !started) {
-        err << "printer-settings: " << started.error().text << "; the run goes on without it\n";
+        err << "printer-settings: " << started.error() << "; the run goes on without it\n";
         err.flush();
         return;
     }

@@ -29,7 +29,7 @@ Result<DownloadedMenu> DownloadMenu(const MenuExchange& exchange,
         return fail(QStringLiteral("stage 0: the model cannot be obtained from the printer"));
     auto model = ParseModelReply(*modelReply, challenge);
     if (!model)
-        return fail(model.error().text);
+        return fail(model.error());
     if (modelKnown)
         modelKnown(*model);
 
@@ -42,7 +42,7 @@ Result<DownloadedMenu> DownloadMenu(const MenuExchange& exchange,
         return fail(QStringLiteral("stage 1: no data can be read from the printer"));
     auto reply = ParseMenuReply(*menuReply);
     if (!reply)
-        return fail(reply.error().text);
+        return fail(reply.error());
 
     QByteArray data = std::move(reply->data);
     if (reply->needsSecondRead) {
@@ -64,7 +64,7 @@ Result<DownloadedMenu> DownloadMenu(const MenuExchange& exchange,
 
     auto menu = UnpackMenuPayload(data);
     if (!menu)
-        return fail(menu.error().text);
+        return fail(menu.error());
     return DownloadedMenu{std::move(*model), std::move(*menu)};
 }
 
@@ -85,7 +85,7 @@ bool TSchemeOptions2::GetPrinterMenuResources()
         return false;
     }
     if (const auto folder = MakeWorkFolder(); !folder) {
-        m_strMenuError = folder.error().text;
+        m_strMenuError = folder.error();
         return false;
     }
     Platform::ui().showWaiting(printer);
@@ -116,18 +116,18 @@ bool TSchemeOptions2::GetPrinterMenuResources()
     const Status written = [&]() -> Status {
         const auto menu = DownloadMenu(exchange, settings, writeModel);
         if (!menu)
-            return fail(menu.error().text);
+            return fail(menu.error());
         // Written beside and renamed: the menu file appears whole or not at all.
         if (const Status saved = WriteFileAtomically(menuFile, menu->menu); !saved)
-            return fail(QStringLiteral("the menu file ") + saved.error().text);
+            return fail(QStringLiteral("the menu file ") + saved.error());
         return {};
     }();
     m_strMenuError = written           ? QString()
                      : deadline.passed() ? QStringLiteral("the menu download did not end within "
                                                           "%1 s: %2")
                                                .arg(kMenuDownloadLimitMs / 1000)
-                                               .arg(written.error().text)
-                                         : written.error().text;
+                                               .arg(written.error())
+                                         : written.error();
 
     Platform::ui().hideWaiting();
     return bool(written);

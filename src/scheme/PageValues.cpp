@@ -90,10 +90,10 @@ Result<std::vector<int32_t>> ReadPageValues(const TTagSections& scheme,
         return std::vector<int32_t>{};
     const Result<QString> request = PageValuesRequest(scheme, items);
     if (!request)
-        return fail(request.error().text);
+        return fail(request.error());
     const Result<QByteArray> reply = exchange(*request);
     if (!reply)
-        return fail(reply.error().text);
+        return fail(reply.error());
     const QByteArrayView bytes(*reply);
     const QByteArrayView prefix(scheme.ReturnPrefix);
     int32_t at = FindMem(prefix, bytes);

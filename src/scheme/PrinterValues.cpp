@@ -157,7 +157,7 @@ Status TSchemeOptions2::readPageValues(int32_t usbPrinter, uint8_t page)
         return ExchangeOverUsb(std::move(request));
     });
     if (!values)
-        return fail(values.error().text);
+        return fail(values.error());
     storeValues(*items, *values);
     return {};
 }

@@ -27,7 +27,7 @@ Status WriteCurrentValuesFile(const QString& path, const QString& timeText,
     // The system's reason ("No space left on device") comes with the path.
     if (const Status written = WriteFileAtomically(path, CurrentValuesText(timeText, titles));
         !written)
-        return fail(QStringLiteral("the current-values file ") + written.error().text);
+        return fail(QStringLiteral("the current-values file ") + written.error());
     return {};
 }
 

@@ -35,7 +35,7 @@ bool installPlatformFromEnvironment(QString* error)
         if (const auto own = OwnFolder(defaultSiteFolder()); !own) {
             if (error)
                 *error = QStringLiteral("the simulated site's driver folder cannot be used: %1")
-                             .arg(own.error().text);
+                             .arg(own.error());
             return false;
         }
     }

@@ -220,7 +220,7 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
         const auto recording = trace::readRecording(path);
         if (!recording) {
             *error = QStringLiteral("[%1] Replay=%2: the recording cannot be replayed: %3")
-                         .arg(section, replay, recording.error().text);
+                         .arg(section, replay, recording.error());
             return false;
         }
         c.replay = std::make_shared<const vprinter::ReplayScript>(
@@ -360,7 +360,7 @@ std::optional<SiteConfig> loadSiteFile(const QString& path, QString* error)
     const auto bytes = ReadRegularFile(path, IniFile::kMaxFileBytes, true);
     if (!bytes) {
         if (error)
-            *error = QStringLiteral("cannot read the site file %1: %2").arg(path, bytes.error().text);
+            *error = QStringLiteral("cannot read the site file %1: %2").arg(path, bytes.error());
         return std::nullopt;
     }
     return parseSite(*bytes, QFileInfo(path).absolutePath(), error);

@@ -31,7 +31,7 @@ Result<QString> usableSiteStateFolder()
     const auto folder = OwnFolder(siteStateFolder());
     if (!folder)
         return fail(QStringLiteral("the simulated printers cannot keep their settings: %1")
-                        .arg(folder.error().text));
+                        .arg(folder.error()));
     return folder;
 }
 

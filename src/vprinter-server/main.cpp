@@ -223,7 +223,7 @@ int main(int argc, char** argv)
         const auto recording = trace::readRecording(file);
         if (!recording) {
             printError(QStringLiteral("the recording %1 cannot be replayed: %2")
-                           .arg(file, recording.error().text));
+                           .arg(file, recording.error()));
             return kUsageError;
         }
         config.replay = std::make_shared<const vprinter::ReplayScript>(

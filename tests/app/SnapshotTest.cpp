@@ -33,7 +33,7 @@ TEST(Snapshot, RoundTrip)
 {
     const QByteArray json = SnapshotToJson(sample());
     const auto back = SnapshotFromJson(json);
-    ASSERT_TRUE(back) << back.error().text.toStdString();
+    ASSERT_TRUE(back) << back.error().toStdString();
     EXPECT_EQ(*back, sample());
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(root[u"format"_qs].toString(), u"printer-settings snapshot"_qs);
@@ -75,10 +75,10 @@ TEST(Snapshot, ValidationNamesTheFirstProblem)
         json.replace(c.from, c.to);
         const auto snapshot = SnapshotFromJson(json);
         ASSERT_FALSE(snapshot) << c.to;
-        EXPECT_EQ(snapshot.error().text.toStdString(), c.error);
+        EXPECT_EQ(snapshot.error().toStdString(), c.error);
     }
-    EXPECT_TRUE(SnapshotFromJson("[1]").error().text.contains(u"not an object"_qs));
-    EXPECT_TRUE(SnapshotFromJson("{\"format\":").error().text.startsWith(u"not valid JSON: "_qs));
+    EXPECT_TRUE(SnapshotFromJson("[1]").error().contains(u"not an object"_qs));
+    EXPECT_TRUE(SnapshotFromJson("{\"format\":").error().startsWith(u"not valid JSON: "_qs));
 }
 
 // A snapshot file of exactly 4 MB is read; one byte more is refused before it is read, naming
@@ -91,13 +91,13 @@ TEST(Snapshot, AFileOfFourMegabytesIsReadAndOneByteMoreIsNot)
     ASSERT_EQ(json.size(), 4 * 1024 * 1024);
     const QString path = test::writeFile(dir, u"edge.json"_qs, json);
     const auto read = ReadSnapshotFile(path);
-    ASSERT_TRUE(read) << read.error().text.toStdString();
+    ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(*read, sample());
 
     const QString over = test::writeFile(dir, u"over.json"_qs, json + ' ');
     const auto refused = ReadSnapshotFile(over);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().text,
+    EXPECT_EQ(refused.error(),
               u"the snapshot "_qs + over +
                   u" cannot be read: the file is larger than 4194304 bytes"_qs);
 }
@@ -177,7 +177,7 @@ TEST_F(SnapshotMatchTest, AnotherModelIsRefusedUnlessForced)
     const SnapshotItem quality{100, 0, u"Quality"_qs, u"1B 1D 1E 05 04 10"_qs, 1, u""_qs};
     auto match = MatchSnapshot(snapshotOf({quality}, u"3C10"_qs), scheme, false);
     ASSERT_FALSE(match);
-    EXPECT_EQ(match.error().text,
+    EXPECT_EQ(match.error(),
               u"the snapshot was read from a printer of model 3C10 (scheme Old_Settings.Dat); this "
               "printer is model 2D40: nothing is compared or sent without --force"_qs);
     match = MatchSnapshot(snapshotOf({quality}, u"3C10"_qs), scheme, true);
@@ -190,7 +190,7 @@ TEST_F(SnapshotMatchTest, AnotherModelIsRefusedUnlessForced)
     moved.index = 3;
     match = MatchSnapshot(snapshotOf({moved}), scheme, false);
     ASSERT_FALSE(match);
-    EXPECT_EQ(match.error().text,
+    EXPECT_EQ(match.error(),
               u"Quality (page 100 item 3) is set with 1B 1D 1E 05 04 10 in the snapshot but with "
               "1B 1D 1E 05 04 14 on this printer: the snapshot is of another model; nothing is "
               "compared or sent without --force"_qs);
@@ -219,7 +219,7 @@ TEST_F(SnapshotMatchTest, ValuesOutsideTheRuleAreRefused)
         const auto match = MatchSnapshot(snapshotOf({item}), scheme, false);
         EXPECT_EQ(bool(match), c.accepted) << c.index << " " << c.value;
         if (!c.accepted) {
-            EXPECT_EQ(match.error().text,
+            EXPECT_EQ(match.error(),
                       QStringLiteral("items[0], T (page 100 item %1): the value %2 is not one the "
                                      "item's rule offers; nothing is compared or sent")
                           .arg(c.index)
@@ -238,7 +238,7 @@ TEST_F(SnapshotMatchTest, ItemsTheSchemeDoesNotHaveAreSkipped)
     };
     for (const bool force : {false, true}) {
         const auto match = MatchSnapshot(snapshotOf(items), scheme, force);
-        ASSERT_TRUE(match) << match.error().text.toStdString();
+        ASSERT_TRUE(match) << match.error().toStdString();
         EXPECT_EQ(
             match->skipped,
             (QStringList{

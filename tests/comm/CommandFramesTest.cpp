@@ -119,7 +119,7 @@ TEST(BuildGetValuesRequest, TheCountIsOneByte)
     const auto tooMany = BuildGetValuesRequest(u"1B 1D 1E 05 03"_qs, QStringList(256, u"2A"_qs),
                                                u"1B 1D 1F"_qs);
     ASSERT_FALSE(tooMany);
-    EXPECT_TRUE(tooMany.error().text.contains(u"256"_qs)) << tooMany.error().text.toStdString();
+    EXPECT_TRUE(tooMany.error().contains(u"256"_qs)) << tooMany.error().toStdString();
 }
 
 TEST(ValueFitsWidth, EachWidthTakesItsRange)

@@ -64,7 +64,7 @@ TEST(PrintInstTest, APairThatIsNotHexFailsAndLeavesTheStream)
             TPrintInstInk::VTManagerInst(stream, QString::fromLatin1(c.instruction), true);
         ASSERT_FALSE(done);
         EXPECT_EQ(
-            done.error().text,
+            done.error(),
             QStringLiteral("'%1' is not a valid hexadecimal byte").arg(QLatin1String(c.pair)));
         EXPECT_EQ(stream.bytes(), QByteArray("kept"));
         EXPECT_EQ(stream.position(), 4);

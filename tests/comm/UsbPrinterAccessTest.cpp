@@ -97,7 +97,7 @@ TEST_F(UsbFixture, NoPrinterAttached)
     // The self-contained operations fail before anything is sent or read.
     const Result<int32_t> written = usb.WriteData(0, "x", 1);
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().text, printerNotFoundText());
+    EXPECT_EQ(written.error(), printerNotFoundText());
     char buffer[8] = "abc";
     int32_t n = 3;
     TUSBPrinterPort port(true);
@@ -105,7 +105,7 @@ TEST_F(UsbFixture, NoPrinterAttached)
          {usb.ReadData(0, buffer, n), usb.WriteAndRead(0, buffer, n, 8),
           usb.WriteAndRead(0, "x", 1, buffer, n), port.WriteAndRead(0, buffer, n, 8)}) {
         ASSERT_FALSE(done);
-        EXPECT_EQ(done.error().text, printerNotFoundText());
+        EXPECT_EQ(done.error(), printerNotFoundText());
     }
     EXPECT_EQ(n, 3);
     EXPECT_EQ(QByteArray(buffer), QByteArray("abc"));
@@ -126,12 +126,12 @@ TEST_F(UsbFixture, WithoutAnOpenDeviceWritesAndReadsFail)
     for (const auto& c : cases) {
         const Result<int32_t> written = c.access->Write("abc", 3);
         ASSERT_FALSE(written);
-        EXPECT_EQ(written.error().text, QString::fromUtf16(c.text));
+        EXPECT_EQ(written.error(), QString::fromUtf16(c.text));
         char buffer[8] = {};
         int32_t n = 8;
         const Status read = c.access->Read(buffer, n);
         ASSERT_FALSE(read);
-        EXPECT_EQ(read.error().text, QString::fromUtf16(c.text));
+        EXPECT_EQ(read.error(), QString::fromUtf16(c.text));
         EXPECT_EQ(n, 8);
     }
     EXPECT_TRUE(devices->logs[kFile0].chunks.isEmpty());
@@ -245,7 +245,7 @@ TEST_F(UsbFixture, WriteAndReadRefusesAShortWrite)
     int32_t n = 4;
     const Status done = usb.WriteAndRead(0, buffer, n, 16);
     ASSERT_FALSE(done);
-    EXPECT_EQ(done.error().text, u"Writing the data failed: 2"_qs); // the tests run in English
+    EXPECT_EQ(done.error(), u"Writing the data failed: 2"_qs); // the tests run in English
     // Nothing is read and the counts are left as they were.
     EXPECT_EQ(n, 4);
     EXPECT_EQ(QByteArray(buffer), QByteArray("abcd"));

@@ -54,8 +54,8 @@ TEST(OwnFolder, IsMadeOwnerOnlyAndRefusedWhenOthersCanReachIt)
         }
         const auto refused = OwnFolder(path);
         ASSERT_FALSE(refused) << c.name;
-        EXPECT_TRUE(refused.error().text.contains(QLatin1String(c.why)))
-            << refused.error().text.toStdString();
+        EXPECT_TRUE(refused.error().contains(QLatin1String(c.why)))
+            << refused.error().toStdString();
     }
 }
 
@@ -88,7 +88,7 @@ TEST(WriteUserFile, WritesIntoDevicesAndFifosAndKeepsAFilesMode)
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
     const Status unread = WriteUserFile(dir.filePath(u"fifo"_qs), "snapshot");
     ASSERT_FALSE(unread);
-    EXPECT_TRUE(unread.error().text.contains(u"nothing reads from it"_qs));
+    EXPECT_TRUE(unread.error().contains(u"nothing reads from it"_qs));
     const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ASSERT_TRUE(WriteUserFile(dir.filePath(u"fifo"_qs), "snapshot"));
@@ -138,13 +138,13 @@ TEST(ReadRegularFile, ReadsPastTheSizeTheFileHadUpToTheLimit)
     ASSERT_TRUE(status.open(QIODevice::ReadOnly));
     ASSERT_EQ(status.size(), 0);
     const auto whole = ReadRegularFile(status.fileName(), 1024 * 1024, true);
-    ASSERT_TRUE(whole) << whole.error().text.toStdString();
+    ASSERT_TRUE(whole) << whole.error().toStdString();
     EXPECT_TRUE(whole->startsWith("Name:")) << whole->left(40).toStdString();
     EXPECT_TRUE(whole->contains("\nVmRSS:"));
     const auto cut = ReadRegularFile(status.fileName(), 64, true);
     ASSERT_FALSE(cut);
-    EXPECT_TRUE(cut.error().text.contains(u"larger than 64 bytes"_qs))
-        << cut.error().text.toStdString();
+    EXPECT_TRUE(cut.error().contains(u"larger than 64 bytes"_qs))
+        << cut.error().toStdString();
 }
 
 // The limit is the largest size read: a file of exactly that many bytes is read whole, one
@@ -160,11 +160,11 @@ TEST(ReadRegularFile, AFileOfTheLimitIsReadAndOneByteMoreIsNot)
         for (const bool followLinks : {false, true}) {
             const auto read = ReadRegularFile(file, kLimit, followLinks);
             if (size <= kLimit) {
-                ASSERT_TRUE(read) << read.error().text.toStdString();
+                ASSERT_TRUE(read) << read.error().toStdString();
                 EXPECT_EQ(*read, bytes);
             } else {
                 ASSERT_FALSE(read);
-                EXPECT_EQ(read.error().text, u"the file is larger than 4096 bytes"_qs);
+                EXPECT_EQ(read.error(), u"the file is larger than 4096 bytes"_qs);
             }
         }
     }

@@ -37,7 +37,7 @@ TEST(TraceReader, ReadsBackWhatTheRecorderWrote)
     Platform::setClock(nullptr);
 
     const auto read = readRecording(file);
-    ASSERT_TRUE(read) << read.error().text.toStdString();
+    ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(read->program, QStringLiteral(PS_VERSION_TEXT));
     EXPECT_EQ(read->platform, u"sim");
     EXPECT_EQ(read->printer, u"Front 100% desk");
@@ -90,7 +90,7 @@ TEST(TraceReader, StatusRequestsAreAnswersNotReplyBytes)
     Platform::setClock(nullptr);
 
     const auto read = readRecording(file);
-    ASSERT_TRUE(read) << read.error().text.toStdString();
+    ASSERT_TRUE(read) << read.error().toStdString();
     ASSERT_EQ(read->records.size(), 2u);
     for (const Record& r : read->records) {
         EXPECT_EQ(r.channel, Channel::UsbDevice);
@@ -108,7 +108,7 @@ TEST(TraceReader, PassesOverWhatALaterVersionAdds)
     const auto read = parseRecording(kHeader + "host example\n0 vendor-usb > ok 1B 1D 1E\n"
                                                "5 camera > ok whatever it holds\n"
                                                "7 vendor-usb < ok -\n");
-    ASSERT_TRUE(read) << read.error().text.toStdString();
+    ASSERT_TRUE(read) << read.error().toStdString();
     ASSERT_EQ(read->records.size(), 2u);
     EXPECT_EQ(read->records[1].line, 9);
     EXPECT_EQ(read->records[1].ms, 7);
@@ -126,8 +126,8 @@ TEST_P(DamagedRecording, IsRefusedNamingTheLine)
 {
     const auto read = parseRecording(GetParam().bytes);
     ASSERT_FALSE(read);
-    EXPECT_TRUE(read.error().text.startsWith(QLatin1StringView(GetParam().message)))
-        << read.error().text.toStdString();
+    EXPECT_TRUE(read.error().startsWith(QLatin1StringView(GetParam().message)))
+        << read.error().toStdString();
 }
 
 const QByteArray kRecord = "0 vendor-usb > ok 1B 1D 1E 05 03 01 10 1B 1D 1F\n";

@@ -144,7 +144,7 @@ TEST(GroupFrames, AValueThatDoesNotFitItsBytesSendsNothing)
          {choice(u"1B 1D 1E 05 04 61", 1, 300), choice(u"1B 1D 1E 05 04 60", 2, 0x8000)}) {
         const auto sent = BuildGroupSetCommand(defaultFrames(), {c});
         ASSERT_FALSE(sent);
-        EXPECT_TRUE(sent.error().text.contains(u"does not fit")) << sent.error().text.toStdString();
+        EXPECT_TRUE(sent.error().contains(u"does not fit")) << sent.error().toStdString();
     }
 }
 

@@ -70,7 +70,7 @@ TEST(MenuParsers, ModelNameFollowsTheChallengesCrc)
     };
     for (const auto& c : cases) {
         const auto model = ParseModelReply(c.reply, challenge);
-        ASSERT_TRUE(model) << c.what << ": " << model.error().text.toStdString();
+        ASSERT_TRUE(model) << c.what << ": " << model.error().toStdString();
         EXPECT_EQ(*model, c.model) << c.what;
     }
 }
@@ -89,7 +89,7 @@ TEST(MenuParsers, ModelReplyWithoutTheCrcIsRefused)
     for (const QByteArray& reply : replies) {
         const auto model = ParseModelReply(reply, challenge);
         ASSERT_FALSE(model) << reply.toHex().constData();
-        EXPECT_EQ(model.error().text,
+        EXPECT_EQ(model.error(),
                   u"stage 0.2: the correct CRC32 value is not in the returned data"_qs);
     }
 }
@@ -123,7 +123,7 @@ TEST(MenuParsers, MenuReplyGivesTheDataUpToItsLastByte)
     };
     for (const auto& c : cases) {
         const auto reply = ParseMenuReply(c.reply);
-        ASSERT_TRUE(reply) << c.what << ": " << reply.error().text.toStdString();
+        ASSERT_TRUE(reply) << c.what << ": " << reply.error().toStdString();
         EXPECT_EQ(reply->total, c.expected.total) << c.what;
         EXPECT_EQ(reply->needsSecondRead, c.expected.needsSecondRead) << c.what;
         EXPECT_EQ(reply->data, c.expected.data) << c.what;
@@ -151,7 +151,7 @@ TEST(MenuParsers, MenuReplyFailuresSayTheStage)
     for (const auto& c : cases) {
         const auto reply = ParseMenuReply(c.reply);
         ASSERT_FALSE(reply) << c.what;
-        EXPECT_EQ(reply.error().text, c.error) << c.what;
+        EXPECT_EQ(reply.error(), c.error) << c.what;
     }
 }
 
@@ -187,7 +187,7 @@ TEST(MenuParsers, PayloadInflatesToTheAnnouncedLength)
     };
     for (const QByteArray& data : datas) {
         const auto menu = UnpackMenuPayload(data);
-        ASSERT_TRUE(menu) << menu.error().text.toStdString();
+        ASSERT_TRUE(menu) << menu.error().toStdString();
         EXPECT_EQ(*menu, kMenu);
     }
 }
@@ -201,7 +201,7 @@ TEST(MenuParsers, LargeMenusInflateWholeUpToTheLimit)
             menu += "[BaseItem" + QByteArray::number(menu.size()) + "]\r\nTitle.EN=x\r\n";
         menu.truncate(size);
         const auto unpacked = UnpackMenuPayload(payloadHead(uint32_t(size)) + zlibOf(menu));
-        ASSERT_TRUE(unpacked) << size << ": " << unpacked.error().text.toStdString();
+        ASSERT_TRUE(unpacked) << size << ": " << unpacked.error().toStdString();
         EXPECT_TRUE(*unpacked == menu) << size;
     }
 }
@@ -244,7 +244,7 @@ TEST(MenuParsers, PayloadFailuresNameTheFault)
     for (const auto& c : cases) {
         const auto menu = UnpackMenuPayload(c.data);
         ASSERT_FALSE(menu) << c.what;
-        EXPECT_EQ(menu.error().text, c.error) << c.what;
+        EXPECT_EQ(menu.error(), c.error) << c.what;
     }
 }
 
@@ -273,7 +273,7 @@ TEST(DownloadMenu, ExchangesInOrderWithTheSchemesSettings)
         modelsHeard.append(m);
         EXPECT_EQ(printer.requests.size(), 1) << "the model is known before the menu read";
     });
-    ASSERT_TRUE(menu) << menu.error().text.toStdString();
+    ASSERT_TRUE(menu) << menu.error().toStdString();
     EXPECT_EQ(menu->model, "VD-240M");
     EXPECT_EQ(menu->menu, kMenu);
     EXPECT_EQ(modelsHeard, QList<QByteArray>{"VD-240M"});
@@ -324,7 +324,7 @@ TEST(DownloadMenu, StopsAtTheFailingStageWithTheModelAlreadyKnown)
         const auto menu =
             DownloadMenu(printer.exchange(), {}, [&](const QByteArray&) { heard = true; });
         ASSERT_FALSE(menu) << c.what;
-        EXPECT_EQ(menu.error().text, c.error) << c.what;
+        EXPECT_EQ(menu.error(), c.error) << c.what;
         EXPECT_EQ(heard, c.modelKnown) << c.what;
     }
 }

@@ -151,7 +151,7 @@ TEST_F(PrinterValuesTest, SettingAValueSendsItAndReadsItBack)
     SchemeOptions->GetItem(100, 0, quality);
     const TTagSections& scheme = SchemeOptions->GlobalInfos();
     const auto command = BuildSetItemCommand(scheme, quality, 0);
-    ASSERT_TRUE(command) << command.error().text.toStdString();
+    ASSERT_TRUE(command) << command.error().toStdString();
 
     const SetItemOutcome set = SetItemValueWithReadBack(u"Test"_qs, scheme, quality, *command);
     EXPECT_EQ(set.kind, SetItemOutcome::Confirmed);
@@ -319,7 +319,7 @@ TEST_F(PageReplyParser, TheShortestReplyThatHoldsAValueIsTaken)
         if (values)
             EXPECT_EQ(*values, std::vector<int32_t>{*c.value});
         else
-            EXPECT_EQ(values.error().text.toStdString(), c.error);
+            EXPECT_EQ(values.error().toStdString(), c.error);
     }
 
     // The same from a whole page read: the reply from its prefix on, after a stray byte.
@@ -329,12 +329,12 @@ TEST_F(PageReplyParser, TheShortestReplyThatHoldsAValueIsTaken)
     const PageExchange exchange = [&](const QString&) -> Result<QByteArray> { return answer; };
     answer = HexStrToAnsi(u"00 1B 1D 1E 05 03 01 4B 01 05");
     const auto shortest = ReadPageValues(sections, items, exchange);
-    ASSERT_TRUE(shortest) << shortest.error().text.toStdString();
+    ASSERT_TRUE(shortest) << shortest.error().toStdString();
     EXPECT_EQ((*shortest)[0], 5);
     answer.chop(1);
     const auto cut = ReadPageValues(sections, items, exchange);
     ASSERT_FALSE(cut);
-    EXPECT_EQ(cut.error().text, u"the page reply is 8 bytes long, too short to hold a value"_qs);
+    EXPECT_EQ(cut.error(), u"the page reply is 8 bytes long, too short to hold a value"_qs);
 }
 
 TEST_F(PageReplyParser, ACodeMatchesOnlyAsTwoHexDigits)
@@ -375,7 +375,7 @@ TEST_F(PageReplyParser, ReadPageValuesTakesTheReplyThatHoldsValues)
     // A stray reply head before the real reply.
     answer = HexStrToAnsi(u"00 1B 1D 1E 05 03 1B 1D 1E 05 03 01 4B 01 05 1B 1D 1F");
     auto values = ReadPageValues(sections, items, exchange);
-    ASSERT_TRUE(values) << values.error().text.toStdString();
+    ASSERT_TRUE(values) << values.error().toStdString();
     EXPECT_EQ((*values)[0], 5);
     // Only a head: no values at all is a failed read.
     answer = HexStrToAnsi(u"1B 1D 1E 05 03 1B 1D 1F");

@@ -71,7 +71,7 @@ TEST_P(SiteFileExample, EveryUsbPrinterGivesAllItsValues)
         SchemeOptions->LoadSettings(&ini);
 
         const Status written = SchemeOptions->CreatePrinterValuesIni_ForPage(101);
-        ASSERT_TRUE(written) << written.error().text.toStdString();
+        ASSERT_TRUE(written) << written.error().toStdString();
         const QStringList lines =
             QString::fromUtf8(readFile(CurrentValuesFilePath())).split(u"\r\n"_qs);
         const int32_t items = SchemeOptions->GetItemLength(101);

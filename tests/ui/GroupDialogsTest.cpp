@@ -196,7 +196,7 @@ TEST_F(GroupDialogTest, SubGroupsWithoutAPageAreOutOfIndex)
         if (ready) {
             EXPECT_EQ(dialog.Page(), c.page);
         } else {
-            EXPECT_EQ(ready.error().text,
+            EXPECT_EQ(ready.error(),
                       QStringLiteral("SubGroup out of index: %1").arg(c.subGroup));
         }
     }

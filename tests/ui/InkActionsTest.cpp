@@ -701,7 +701,7 @@ TEST_F(InkActionsTest, AnExchangeStartedDuringTheCleaningWaitIsRefused)
         {"a page read over USB",
          [] {
              const Status read = SchemeOptions->ReadPageFromPrinter(99);
-             return read ? u"read"_qs : read.error().text;
+             return read ? u"read"_qs : read.error();
          },
          u"another exchange with the printer is under way"_qs,
          {MessageTable.CleanFinish}},

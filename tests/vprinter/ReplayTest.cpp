@@ -17,7 +17,7 @@ struct Replaying {
     explicit Replaying(const QByteArray& records)
     {
         const auto recording = trace::parseRecording(kHeader + records);
-        EXPECT_TRUE(recording) << recording.error().text.toStdString();
+        EXPECT_TRUE(recording) << recording.error().toStdString();
         PrinterConfig config;
         config.name = QStringLiteral("replaying");
         config.modelName = QStringLiteral("VD-240");

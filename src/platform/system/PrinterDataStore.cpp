@@ -69,7 +69,7 @@ Status PrinterDataStore::setValue(const QString& queue, const QString& name, con
         return fail(QStringLiteral("a printer data value needs a name"));
     const auto folder = OwnFolder(m_folder);
     if (!folder)
-        return fail(folder.error().text);
+        return fail(folder.error());
     QMap<QString, QString> all = values(queue);
     if (!all.contains(name) && all.size() >= kMaxValues)
         return fail(QStringLiteral("too many printer data values"));

@@ -60,7 +60,7 @@ void ShowGroupDialog(QWidget* owner, const TSettingItem& item, int32_t position)
     TFormSetGroupItem* dialog = genericDialog();
     const Status ready = dialog->SetParameters(caption, item.iSubGroup);
     if (!ready) {
-        Platform::ui().messageBox(ready.error().text, MessageTable.ErrorTitle, MessageIcon::Error);
+        Platform::ui().messageBox(ready.error(), MessageTable.ErrorTitle, MessageIcon::Error);
         return;
     }
     dialog->exec();

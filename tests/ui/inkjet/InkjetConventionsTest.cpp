@@ -47,7 +47,7 @@ protected:
 TEST_F(InkjetConventionsTest, AnExchangeGivesTheReplyFromItsFirstByte)
 {
     const Result<QByteArray> reply = inkjet::Exchange(dryTimeRead, 9);
-    ASSERT_TRUE(reply) << qPrintable(reply.error().text);
+    ASSERT_TRUE(reply) << qPrintable(reply.error());
     EXPECT_EQ(test::spacedHex(*reply), "1B 1D 1E 12 09 64 00 1B 1D");
     EXPECT_EQ(takeFrames(), dryTimeRead);
 }
