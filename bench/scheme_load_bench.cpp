@@ -2,7 +2,6 @@
 #include "platform/IniFile.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
-#include "platform/RunAllocator.h"
 #include "scheme/SchemeOptions2.h"
 
 #include <benchmark/benchmark.h>
@@ -87,10 +86,8 @@ BENCHMARK(BM_FreeSchemeLists)->Arg(255)->Arg(10000)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-// The scheme is loaded as a run without windows loads it, with the run's allocator settings.
 int main(int argc, char** argv)
 {
-    ps::UseShortRunAllocator();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
