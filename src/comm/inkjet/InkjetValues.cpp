@@ -21,6 +21,11 @@ uint8_t byteAt(const QByteArray& bytes, qsizetype i)
 
 } // namespace
 
+QByteArray DryTimeReadFrame()
+{
+    return CommandFrame({0x12, 0x09});
+}
+
 int32_t DryTimePrinterValue(const QString& model, int32_t position)
 {
     return isModel(model, u"3C12") ? position : position * 50;
@@ -65,6 +70,11 @@ std::optional<QString> ClockText(const QByteArray& reply)
 int64_t PrinterClockSeconds(const Clock& clock)
 {
     return LocalWallClock(clock).toSecsSinceEpoch();
+}
+
+QByteArray ClockReadFrame()
+{
+    return CommandFrame({0x10, 0x35, 0x03});
 }
 
 QByteArray ClockSetFrames(int64_t printerSeconds)

@@ -17,6 +17,8 @@ namespace ps::inkjet {
 // ---- Drying wait: positions 0..4 stand for 0, 0.5, 1, 1.5 and 2 seconds ----
 
 inline constexpr int32_t kDryPositions = 5;
+QByteArray DryTimeReadFrame();
+inline constexpr int32_t kDryTimeReplyLength = 10;
 // The printer value of a position: the position itself on 3C12, 1/100 s on the others.
 int32_t DryTimePrinterValue(const QString& model, int32_t position);
 // The set frame of a position as hex text: the value low byte first, the frame tail and the
@@ -28,6 +30,7 @@ std::optional<int32_t> DryTimePosition(const QString& model, const QByteArray& r
 
 // ---- Printer clock ----
 
+QByteArray ClockReadFrame();
 // The clock read asks for the whole clock reply: its year lies at offsets 28 and 29.
 inline constexpr int32_t kClockReplyLength = 32;
 // "Y/ M/ D  h: m: s " from the clock reply's fields, the numbers as the printer gave them

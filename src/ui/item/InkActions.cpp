@@ -2,7 +2,7 @@
 
 #include "ui/common/FormSupport.h"
 #include "ui/item/InkWizard.h"
-#include "comm/CommandFrames.h"
+#include "comm/inkjet/MaintenanceFrames.h"
 #include "comm/DriverChannel.h"
 #include "comm/ExchangeGuard.h"
 #include "comm/HeadSerial.h"
@@ -33,11 +33,6 @@ constexpr int kStatusPolls = 901;
 constexpr uint32_t kTimeDataBytes = 100;
 constexpr qint64 kMaxJobBytes = qint64(16) << 20;
 constexpr int64_t kPollSliceMs = 100; // the waiting window's dots move between slices
-
-const QString kStartHeadChange = u"1B1D1E 111300 1B1D1F   1B1D1E 1003 1B1D1F"_qs;
-const QString kStartCartridgeChange = u"1B1D1E 1005 1B1D1F"_qs;
-const QString kFinishHeadChange = u"1B1D1E 1007 1B1D1F"_qs;
-const QString kAbandonHeadChange = u"1B1D1E 1008 1B1D1F1B1D1E 111301 1B1D1F"_qs;
 
 void hint(const QString& text, MessageIcon icon)
 {
@@ -70,12 +65,6 @@ QDateTime localNow()
 }
 
 } // namespace
-
-const QByteArray InkActions::kHeadCleaning = CommandFrame({0x10, 0x01});
-const QByteArray InkActions::kDeepCleaning = CommandFrame({0x10, 0x02});
-const QByteArray InkActions::kBearingCleaning = CommandFrame({0x10, 0x06});
-const QByteArray InkActions::kNozzleCheck = CommandFrame({0x10, 0x09, 0x81});
-const QByteArray InkActions::kNozzleCheck3C12 = CommandFrame({0x10, 0x09, 0x00});
 
 bool ModelAsksHeadSerial(const QString& model)
 {
@@ -167,7 +156,7 @@ InkOutcome InkActions::Run(const TSettingItem& item)
 InkOutcome InkActions::headCleaning()
 {
     const QString stored = readTimeData();
-    if (!sendFrame(kHeadCleaning))
+    if (!sendFrame(inkjet::HeadCleaningFrame()))
         return InkOutcome::Close;
     Platform::clock().sleepMs(1000);
     WaitWhileStatus(kCleaning, 4000);
@@ -189,7 +178,7 @@ InkOutcome InkActions::deepCleaning()
     }
     if (!ask(MessageTable.DeepClean))
         return InkOutcome::Stay;
-    if (!sendFrame(kDeepCleaning))
+    if (!sendFrame(inkjet::DeepCleaningFrame()))
         return InkOutcome::Close;
     Platform::clock().sleepMs(1000);
     WaitWhileStatus(kCleaning, 4000);
@@ -202,7 +191,7 @@ InkOutcome InkActions::bearingCleaning()
 {
     if (!ask(MessageTable.BearingClean))
         return InkOutcome::Stay;
-    sendFrame(kBearingCleaning);
+    sendFrame(inkjet::BearingCleaningFrame());
     return InkOutcome::Close;
 }
 
@@ -214,7 +203,7 @@ InkOutcome InkActions::nozzleCheck(const QString& name)
     if (name == u"Ink_Holecheck3C10") {
         if (printJob(m_jobs.holeCheck3C10_2)) {
             pause(8000);
-            if (sendFrame(kNozzleCheck)) {
+            if (sendFrame(inkjet::NozzleCheckFrame())) {
                 pause(5000);
                 SendFormFeed();
             }
@@ -222,7 +211,7 @@ InkOutcome InkActions::nozzleCheck(const QString& name)
     } else if (name == u"Ink_Holecheck3C13") {
         if (printJob(m_jobs.holeCheck3C13)) {
             pause(7000);
-            if (sendFrame(kNozzleCheck)) {
+            if (sendFrame(inkjet::NozzleCheckFrame())) {
                 pause(7000);
                 SendFormFeed();
             }
@@ -232,9 +221,9 @@ InkOutcome InkActions::nozzleCheck(const QString& name)
     } else if (name == u"Ink_Holecheck3C17") {
         printJob(m_jobs.holeCheck3C17);
     } else if (name == u"Ink_Holecheck3C16") {
-        sendFrame(kNozzleCheck);
+        sendFrame(inkjet::NozzleCheckFrame());
     } else if (name == u"Ink_Holecheck3C12" || name == u"Ink_Holecheck3C15") {
-        sendFrame(kNozzleCheck3C12);
+        sendFrame(inkjet::NozzleCheck3C12Frame());
     } else if (!PrintRawJob(CurrentPrinter, nullptr, 0)) {
         hint(MessageTable.SetPrinterFail, MessageIcon::Warning);
     }
@@ -244,7 +233,7 @@ InkOutcome InkActions::nozzleCheck(const QString& name)
 InkOutcome InkActions::changeHead()
 {
     if (!ask(MessageTable.StarorCancel)) {
-        SendHexCommand(kAbandonHeadChange);
+        SendHexCommand(QLatin1String(inkjet::kAbandonHeadChangeHex));
         return InkOutcome::Close;
     }
     bool sent = false;
@@ -255,7 +244,7 @@ InkOutcome InkActions::changeHead()
         }
         sent = SendHexCommand(HeadChangeFinishCommand(HeadSerialNumber));
     } else {
-        sent = SendHexCommand(kFinishHeadChange);
+        sent = SendHexCommand(QLatin1String(inkjet::kFinishHeadChangeHex));
     }
     if (sent)
         reportChangeEnd(WaitWhileStatus(kHeadChange, 2000));
@@ -267,10 +256,10 @@ InkOutcome InkActions::changeBox(const QString& stem)
     const bool secondKind = stem == u"ChangeboxA" || stem == u"ChangeboxB";
     if (!ask(MessageTable.StarorCancel)) {
         if (secondKind)
-            sendFrame(CommandFrame({0x10, 0x08}));
+            sendFrame(inkjet::CartridgeChangeLeaveFrame());
         return InkOutcome::Close;
     }
-    if (sendFrame(CommandFrame({0x10, uint8_t(secondKind ? 0x07 : 0x05)})))
+    if (sendFrame(inkjet::CartridgeChangeEndFrame(secondKind)))
         reportChangeEnd(WaitWhileStatus(kCartridgeChange, 2000));
     return InkOutcome::Close;
 }
@@ -289,7 +278,7 @@ InkOutcome InkActions::Clean()
         return InkOutcome::Stay;
     if (!ask(MessageTable.Clean))
         return InkOutcome::Stay;
-    if (sendFrame(kHeadCleaning)) {
+    if (sendFrame(inkjet::HeadCleaningFrame())) {
         Platform::clock().sleepMs(1000);
         WaitWhileStatus(kCleaning, 4000);
         hint(MessageTable.CleanFinish, MessageIcon::Information);
@@ -307,9 +296,9 @@ bool InkActions::StartChange(const InkWizard& wizard)
                 return false;
             }
         }
-        SendHexCommand(kStartHeadChange);
+        SendHexCommand(QLatin1String(inkjet::kStartHeadChangeHex));
     } else if (wizard.opensCartridgeChange()) {
-        SendHexCommand(kStartCartridgeChange);
+        SendHexCommand(QLatin1String(inkjet::kStartCartridgeChangeHex));
     }
     return true;
 }

@@ -44,11 +44,6 @@ public:
     // minutes while the USB status byte reads `status`. The last status read, 0 when none.
     uint8_t WaitWhileStatus(uint8_t status, int64_t firstPauseMs);
 
-    static const QByteArray kHeadCleaning;
-    static const QByteArray kDeepCleaning;
-    static const QByteArray kBearingCleaning;
-    static const QByteArray kNozzleCheck;
-    static const QByteArray kNozzleCheck3C12;
 
 private:
     bool commonChecks(InkOutcome& stop);

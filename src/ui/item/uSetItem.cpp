@@ -11,6 +11,7 @@
 #include "comm/HexCommand.h"
 #include "comm/SpoolerQueries.h"
 #include "comm/USBPrinterPort.h"
+#include "comm/inkjet/MaintenanceFrames.h"
 #include "platform/Platform.h"
 #include "scheme/ItemValue.h"
 #include "scheme/ProcessValues.h"
@@ -603,9 +604,9 @@ void TfrmSetItem::endChangeStep()
     const QString icon = Item().Icon;
     QString command;
     if (icon == u"Ink_Changehead")
-        command = u"1B1D1E 1008 1B1D1F1B1D1E 111301 1B1D1F"_qs;
+        command = QLatin1String(inkjet::kAbandonHeadChangeHex);
     else if (icon == u"Ink_Changebox")
-        command = u"1B1D1E 1008 1B1D1F"_qs;
+        command = QLatin1String(inkjet::kAbandonCartridgeChangeHex);
     if (!command.isEmpty() && !SendHexCommandToPrinter(CurrentPrinter, command))
         sayOnce(MessageTable.SetPrinterFail, MessageIcon::Warning);
 }

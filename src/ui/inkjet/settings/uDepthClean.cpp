@@ -3,6 +3,7 @@
 #include "ui/inkjet/DialogParts.h"
 #include "ui/inkjet/InkjetConventions.h"
 #include "comm/EmbeddedJobs.h"
+#include "comm/inkjet/MaintenanceFrames.h"
 #include "comm/Lib_USBPrinter.h"
 #include "comm/SpoolerQueries.h"
 #include "messages/MessageTable.h"
@@ -19,7 +20,6 @@ namespace ps {
 
 namespace {
 
-const QByteArray kDeepCleanFrame = QByteArray::fromHex("1B1D1E10021B1D1F");
 constexpr int32_t kReadyWaitSeconds = 90;
 // The deep-cleaning jobs are tens of kilobytes; a larger file is not one of them.
 constexpr qint64 kMaxJobBytes = 16 << 20;
@@ -126,7 +126,7 @@ void TForm_DepthClean::btnSetClick()
     UiServices& ui = Platform::ui();
     ui.showWaiting(CurrentPrinter);
     showStep(MessageTable.WorkingStep + QStringLiteral(" 1"));
-    if (sendData(kDeepCleanFrame)) {
+    if (sendData(inkjet::DeepCleaningFrame())) {
         if (WaitPrinterReady(CurrentPrinter, kReadyWaitSeconds) != 1)
             sleepMs(2000);
         sleepMs(5000);
@@ -140,7 +140,7 @@ void TForm_DepthClean::btnSetClick()
             if (WaitPrinterReady(CurrentPrinter, kReadyWaitSeconds) != 1)
                 sleepMs(10000);
             showStep(MessageTable.WorkingStep + QStringLiteral(" 3"));
-            if (!sendData(kDeepCleanFrame)) {
+            if (!sendData(inkjet::DeepCleaningFrame())) {
                 showLabel(MessageTable.OperationFail + QStringLiteral(" 3"));
                 sleepMs(2000);
             }

@@ -15,8 +15,6 @@ namespace ps {
 
 namespace {
 
-const QByteArray kDryTimeRead = QByteArray::fromHex("1B1D1E12091B1D1F");
-constexpr int32_t kDryTimeReplyLength = 10;
 
 } // namespace
 
@@ -95,7 +93,7 @@ bool TInkDry::GetItemValueFromUSBPrinterI(int32_t& iPrinterItemValue)
 {
     if (!inkjet::CheckReady(*m_USBPort))
         return false;
-    const Result<QByteArray> reply = inkjet::Exchange(kDryTimeRead, kDryTimeReplyLength);
+    const Result<QByteArray> reply = inkjet::Exchange(inkjet::DryTimeReadFrame(), inkjet::kDryTimeReplyLength);
     if (!reply)
         return false;
     const std::optional<int32_t> position = inkjet::DryTimePosition(inkjet::ModelCode(), *reply);

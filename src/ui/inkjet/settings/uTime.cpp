@@ -16,7 +16,6 @@ namespace ps {
 
 namespace {
 
-const QByteArray kClockRead = QByteArray::fromHex("1B1D1E1035031B1D1F");
 
 } // namespace
 
@@ -87,7 +86,7 @@ bool TTime::GetItemValueFromUSBPrinterI(int32_t& iPrinterItemValue)
     iPrinterItemValue = 0;
     if (!inkjet::CheckReady(*m_USBPort))
         return false;
-    const Result<QByteArray> reply = inkjet::Exchange(kClockRead, inkjet::kClockReplyLength);
+    const Result<QByteArray> reply = inkjet::Exchange(inkjet::ClockReadFrame(), inkjet::kClockReplyLength);
     if (!reply)
         return false;
     const std::optional<QString> text = inkjet::ClockText(*reply);
