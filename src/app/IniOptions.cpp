@@ -2,6 +2,7 @@
 
 #include "platform/IniFile.h"
 #include "platform/ProfileWriter.h"
+#include "platform/ProgramPath.h"
 
 #include <QFileInfo>
 
@@ -49,7 +50,8 @@ QString TIniOptions::OptionsFileFor(const QString& programPath)
 
 QString TIniOptions::SystemOptionsFolder()
 {
-    return QStringLiteral(PS_SYSCONFDIR "/printer-settings/");
+    return SystemConfigFolderOf(ProgramFilePath(), QStringLiteral(PS_SYSCONFDIR)) +
+           QStringLiteral("/printer-settings/");
 }
 
 } // namespace ps

@@ -1,6 +1,7 @@
 #include "ProgramPath.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace ps {
 
@@ -9,6 +10,15 @@ QString ProgramFilePath()
     if (!QCoreApplication::instance())
         return {};
     return QCoreApplication::applicationFilePath();
+}
+
+QString SystemConfigFolderOf(const QString& programPath, const QString& builtIn)
+{
+    static const QLatin1String usrBin("/usr/bin");
+    const QString folder = QFileInfo(programPath).path();
+    if (QFileInfo(programPath).isAbsolute() && folder.endsWith(usrBin))
+        return folder.chopped(usrBin.size()) + QStringLiteral("/etc");
+    return builtIn;
 }
 
 } // namespace ps

@@ -2,6 +2,7 @@
 
 #include "../IniFile.h"
 #include "../OwnFiles.h"
+#include "../ProgramPath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +23,8 @@ constexpr qint64 kMaxPrintersFileBytes = 1024 * 1024;
 
 QString SystemConfigFolder()
 {
-    return QStringLiteral(PS_SYSCONFDIR "/printer-settings");
+    return SystemConfigFolderOf(ProgramFilePath(), QStringLiteral(PS_SYSCONFDIR)) +
+           QStringLiteral("/printer-settings");
 }
 
 QString DriverRoot()
