@@ -11,6 +11,8 @@ packages=(
   xvfb dbus at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi xdotool
   cups libcups2-dev libusb-1.0-0-dev python3
   ansible-core python3-jsonschema
+  # The Debian packages and their checks (tests/system/deb-test.sh, udev-rule-test.py).
+  dpkg-dev file lintian desktop-file-utils appstream mandoc man-db udev util-linux strace
 )
 
 missing=()

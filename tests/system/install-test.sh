@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed program: `cmake --install` into a temporary DESTDIR holds the program, its
-# forms module, options file, desktop entry, icon and manual page, and the installed program runs; the
-# Debian package from cpack holds the same files and names its dependencies.
+# forms module, options file, desktop entry, icon, metadata, manual page and udev rule, and the
+# installed program runs. Then the Debian packages (tests/system/deb-test.sh).
 #   install-test.sh BUILD_DIR
 set -uo pipefail
 build="$1"
@@ -21,7 +21,8 @@ root="$top/root"
 for file in "$prefix/bin/printer-settings" "$forms" \
   "$sysconf/printer-settings/printer-settings.ini" "$prefix/share/applications/printer-settings.desktop" \
   "$prefix/share/icons/hicolor/scalable/apps/printer-settings.svg" \
-  "$prefix/share/man/man1/printer-settings.1"; do
+  "$prefix/share/man/man1/printer-settings.1" "$prefix/lib/udev/rules.d/70-printer-settings.rules" \
+  "$prefix/share/metainfo/org.example.printer_settings.metainfo.xml"; do
   [ -s "$root$file" ] || fail "not installed: $file"
 done
 grep -qx "Exec=printer-settings" "$root$prefix/share/applications/printer-settings.desktop" ||
@@ -56,22 +57,7 @@ out=$(PRINTER_SETTINGS_PLATFORM=sim XDG_RUNTIME_DIR="$top" XDG_STATE_HOME="$top/
   fail "the main view of the installed program: \"$out\""
 [[ "$out" == *"main view shown"* ]] || fail "the installed program showed no main view: \"$out\""
 
-# The Debian package.
-if (cd "$top" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$top/pkg" >"$top/cpack.log" 2>&1); then
-  deb=$(ls "$top"/pkg/*.deb 2>/dev/null | head -1)
-  [ -n "$deb" ] || fail "cpack made no package"
-  contents=$(dpkg-deb -c "$deb")
-  for file in "$prefix/bin/printer-settings" "$forms" \
-    "$sysconf/printer-settings/printer-settings.ini" "$prefix/share/applications/printer-settings.desktop" "$prefix/share/man/man1/printer-settings.1"; do
-    grep -q " \.$file\$" <<<"$contents" || fail "the package lacks $file"
-  done
-  depends=$(dpkg-deb -f "$deb" Depends)
-  for dependency in libqt6core6 libqt6widgets6 libcups2 libusb-1.0-0 zlib1g; do
-    [[ "$depends" == *"$dependency"* ]] || fail "the package does not depend on $dependency: $depends"
-  done
-else
-  cat "$top/cpack.log" >&2
-  fail "cpack -G DEB"
-fi
+# The Debian packages and their checks.
+bash "$(dirname "$0")/deb-test.sh" "$build" || fail "the Debian packages"
 [ "$status" -eq 0 ] && echo "install-test: all passed"
 exit "$status"
