@@ -77,7 +77,7 @@ private:
             ps::SchemeOptions->GetItem(page, i, item);
             const ps::ItemDialog kind = ps::ItemDialogFor(item, model);
             ps::CurrentItem = i;
-            if (kind != ps::ItemDialog::SetItem) {
+            if (kind != ps::ItemDialog::ItemSettingOrWizard) {
                 saveAdjustDialog(view, kind, page, i);
                 saveInkjetDialog(view, kind, page, i);
                 continue;
@@ -184,16 +184,16 @@ private:
     {
         std::unique_ptr<QDialog> dialog;
         switch (kind) {
-        case ps::ItemDialog::InkSet:
+        case ps::ItemDialog::Alignment:
             dialog = std::make_unique<ps::TfrmInkSet>(view);
             break;
-        case ps::ItemDialog::Horizontal:
+        case ps::ItemDialog::VerticalAdjustment:
             dialog = std::make_unique<ps::THorizontal>(view);
             break;
-        case ps::ItemDialog::Inquiry:
+        case ps::ItemDialog::PageCounter:
             dialog = std::make_unique<ps::TInquiry>(view);
             break;
-        case ps::ItemDialog::Inquiry2:
+        case ps::ItemDialog::PageCounterNewerModels:
             dialog = std::make_unique<ps::TInquiry2>(view);
             break;
         default:

@@ -495,21 +495,21 @@ TEST(ItemDialogChoice, FirstMatchingRuleWins)
         const char16_t* model;
         ItemDialog dialog;
     } cases[] = {
-        {u"Ink_Adjust", u"Ink_Inquiry", u"3C10", ItemDialog::InkSet},
-        {u"x", u"Ink_Inquiry", u"3C10", ItemDialog::Inquiry},
-        {u"x", u"Ink_Inquiry2", u"3C10", ItemDialog::Inquiry2},
-        {u"x", u"Ink_Dry", u"3C10", ItemDialog::InkDry},
-        {u"x", u"NormalSet", u"3C10", ItemDialog::NormalSet},
-        {u"x", u"Ink_Timer", u"3C10", ItemDialog::Time},
-        {u"x", u"Ink_Lock", u"3C10", ItemDialog::Lock},
-        {u"Ink_Horizontal", u"x", u"3C10", ItemDialog::Horizontal},
+        {u"Ink_Adjust", u"Ink_Inquiry", u"3C10", ItemDialog::Alignment},
+        {u"x", u"Ink_Inquiry", u"3C10", ItemDialog::PageCounter},
+        {u"x", u"Ink_Inquiry2", u"3C10", ItemDialog::PageCounterNewerModels},
+        {u"x", u"Ink_Dry", u"3C10", ItemDialog::DryTime},
+        {u"x", u"NormalSet", u"3C10", ItemDialog::DirectSetting},
+        {u"x", u"Ink_Timer", u"3C10", ItemDialog::PrinterClock},
+        {u"x", u"Ink_Lock", u"3C10", ItemDialog::Locks},
+        {u"Ink_Horizontal", u"x", u"3C10", ItemDialog::VerticalAdjustment},
         {u"x", u"InkJet_FeedPrecision", u"3C10", ItemDialog::FeedPrecision},
-        {u"x", u"Ink_FirewareVersion", u"3C10", ItemDialog::FirewareVersion},
-        {u"x", u"Ink_Deepclean_3C12_BG", u"3C12", ItemDialog::DepthClean},
-        {u"x", u"Ink_Deepclean", u"3C15", ItemDialog::DepthClean},
-        {u"x", u"Ink_Deepclean", u"3C10", ItemDialog::SetItem},
-        {u"ink_adjust", u"ink_dry", u"3C12", ItemDialog::SetItem}, // letter case counts
-        {u"01_PRINT_QUALITY", u"PrintQuality", u"2D40", ItemDialog::SetItem},
+        {u"x", u"Ink_FirewareVersion", u"3C10", ItemDialog::FirmwareVersion},
+        {u"x", u"Ink_Deepclean_3C12_BG", u"3C12", ItemDialog::DeepCleaning},
+        {u"x", u"Ink_Deepclean", u"3C15", ItemDialog::DeepCleaning},
+        {u"x", u"Ink_Deepclean", u"3C10", ItemDialog::ItemSettingOrWizard},
+        {u"ink_adjust", u"ink_dry", u"3C12", ItemDialog::ItemSettingOrWizard}, // letter case counts
+        {u"01_PRINT_QUALITY", u"PrintQuality", u"2D40", ItemDialog::ItemSettingOrWizard},
     };
     for (const auto& c : cases) {
         TSettingItem item;

@@ -47,7 +47,7 @@ TEST(SnapshotSettingItems, AgreeWithTheDialogChoice)
             item.RuleValues.RuleTitle = {u"Off"_qs};
             const QString code = QString::fromUtf16(model);
             const bool setting =
-                !IsInkIcon(item.Icon) && ItemDialogFor(item, code) == ItemDialog::SetItem;
+                !IsInkIcon(item.Icon) && ItemDialogFor(item, code) == ItemDialog::ItemSettingOrWizard;
             EXPECT_EQ(IsSettingItem(item, code), setting)
                 << item.Name.toStdString() << " " << item.Icon.toStdString() << " "
                 << code.toStdString();

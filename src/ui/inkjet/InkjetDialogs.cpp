@@ -15,42 +15,42 @@ bool OpenInkjetDialog(ItemDialog dialog, QWidget* owner)
 {
     switch (dialog) {
     // Alignment, vertical adjustment and counters.
-    case ItemDialog::InkSet: {
+    case ItemDialog::Alignment: {
         TfrmInkSet form(owner);
         form.exec();
         return true;
     }
-    case ItemDialog::Horizontal: {
+    case ItemDialog::VerticalAdjustment: {
         THorizontal form(owner);
         form.exec();
         return true;
     }
-    case ItemDialog::Inquiry: {
+    case ItemDialog::PageCounter: {
         TInquiry form(owner);
         form.exec();
         return true;
     }
-    case ItemDialog::Inquiry2: {
+    case ItemDialog::PageCounterNewerModels: {
         TInquiry2 form(owner);
         form.exec();
         return true;
     }
 
     // Dry time, clock, locks, direct setting, feed precision, firmware version, deep clean.
-    case ItemDialog::InkDry:
-    case ItemDialog::Time:
-    case ItemDialog::Lock:
-    case ItemDialog::NormalSet:
+    case ItemDialog::DryTime:
+    case ItemDialog::PrinterClock:
+    case ItemDialog::Locks:
+    case ItemDialog::DirectSetting:
     case ItemDialog::FeedPrecision:
-    case ItemDialog::FirewareVersion:
-    case ItemDialog::DepthClean:
+    case ItemDialog::FirmwareVersion:
+    case ItemDialog::DeepCleaning:
         if (const auto form = CreateDryClockDialog(dialog, owner)) {
             form->exec();
             return true;
         }
         return false;
 
-    case ItemDialog::SetItem:
+    case ItemDialog::ItemSettingOrWizard:
         return false;
     }
     return false;

@@ -5,28 +5,28 @@ namespace ps {
 ItemDialog ItemDialogFor(const TSettingItem& item, const QString& modelCode)
 {
     if (item.Icon == u"Ink_Adjust")
-        return ItemDialog::InkSet;
+        return ItemDialog::Alignment;
     static const struct {
         const char16_t* name;
         ItemDialog dialog;
     } byName[] = {
-        {u"Ink_Inquiry", ItemDialog::Inquiry}, {u"Ink_Inquiry2", ItemDialog::Inquiry2},
-        {u"Ink_Dry", ItemDialog::InkDry},      {u"NormalSet", ItemDialog::NormalSet},
-        {u"Ink_Timer", ItemDialog::Time},      {u"Ink_Lock", ItemDialog::Lock},
+        {u"Ink_Inquiry", ItemDialog::PageCounter}, {u"Ink_Inquiry2", ItemDialog::PageCounterNewerModels},
+        {u"Ink_Dry", ItemDialog::DryTime},      {u"NormalSet", ItemDialog::DirectSetting},
+        {u"Ink_Timer", ItemDialog::PrinterClock},      {u"Ink_Lock", ItemDialog::Locks},
     };
     for (const auto& rule : byName) {
         if (item.Name == QStringView(rule.name))
             return rule.dialog;
     }
     if (item.Icon == u"Ink_Horizontal")
-        return ItemDialog::Horizontal;
+        return ItemDialog::VerticalAdjustment;
     if (item.Name == u"InkJet_FeedPrecision")
         return ItemDialog::FeedPrecision;
     if (item.Name == u"Ink_FirewareVersion")
-        return ItemDialog::FirewareVersion;
+        return ItemDialog::FirmwareVersion;
     if ((modelCode == u"3C12" || modelCode == u"3C15") && item.Name.startsWith(u"Ink_Deepclean"))
-        return ItemDialog::DepthClean;
-    return ItemDialog::SetItem;
+        return ItemDialog::DeepCleaning;
+    return ItemDialog::ItemSettingOrWizard;
 }
 
 } // namespace ps

@@ -8,18 +8,18 @@ namespace ps {
 
 // The dialog a click on an item's button opens.
 enum class ItemDialog {
-    InkSet,          // alignment
-    Inquiry,         // page counter
-    Inquiry2,        // page counter, newer models
-    InkDry,          // dry time
-    NormalSet,       // direct setting
-    Time,            // printer clock
-    Lock,            // locks
-    Horizontal,      // vertical adjustment
-    FeedPrecision,   // paper feed precision
-    FirewareVersion, // firmware version
-    DepthClean,      // deep cleaning of models 3C12 and 3C15
-    SetItem,         // the item setting dialog and the maintenance wizard
+    Alignment,              // TfrmInkSet
+    PageCounter,            // TInquiry
+    PageCounterNewerModels, // TInquiry2
+    DryTime,
+    DirectSetting,
+    PrinterClock,
+    Locks,
+    VerticalAdjustment,     // THorizontal
+    FeedPrecision,
+    FirmwareVersion,
+    DeepCleaning,           // of models 3C12 and 3C15
+    ItemSettingOrWizard,    // the item setting dialog, which runs the maintenance wizard too
 };
 
 // The first rule that matches the item (exact comparisons; modelCode is the scheme's model

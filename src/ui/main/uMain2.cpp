@@ -515,7 +515,7 @@ void TfrmMainView2::btnClick(int slot)
         SchemeOptions->GetItem(CurrentPage, CurrentItem, item);
     const QString model = SchemeOptions ? SchemeOptions->GlobalInfos().SettingCommand : QString();
     const ItemDialog dialog = ItemDialogFor(item, model);
-    if (dialog == ItemDialog::SetItem) {
+    if (dialog == ItemDialog::ItemSettingOrWizard) {
         openItemDialog();
         BuildItemButtons(false);
     } else {

@@ -208,9 +208,9 @@ TEST_F(DepthCleanTest, OnlyTheThreeStepModelsOpenIt)
 {
     TSettingItem item;
     SchemeOptions->GetItem(99, CurrentItem, item);
-    EXPECT_EQ(ItemDialogFor(item, u"3C12"_qs), ItemDialog::DepthClean);
-    EXPECT_EQ(ItemDialogFor(item, u"3C15"_qs), ItemDialog::DepthClean);
-    EXPECT_EQ(ItemDialogFor(item, u"3C10"_qs), ItemDialog::SetItem);
+    EXPECT_EQ(ItemDialogFor(item, u"3C12"_qs), ItemDialog::DeepCleaning);
+    EXPECT_EQ(ItemDialogFor(item, u"3C15"_qs), ItemDialog::DeepCleaning);
+    EXPECT_EQ(ItemDialogFor(item, u"3C10"_qs), ItemDialog::ItemSettingOrWizard);
 }
 
 TEST_F(DepthCleanTest, TheThreeStepsCleanPrintTheJobAndCleanAgain)

@@ -14,19 +14,19 @@ namespace ps {
 std::unique_ptr<QDialog> CreateDryClockDialog(ItemDialog dialog, QWidget* owner)
 {
     switch (dialog) {
-    case ItemDialog::InkDry:
+    case ItemDialog::DryTime:
         return std::make_unique<TInkDry>(owner);
-    case ItemDialog::Time:
+    case ItemDialog::PrinterClock:
         return std::make_unique<TTime>(owner);
-    case ItemDialog::Lock:
+    case ItemDialog::Locks:
         return std::make_unique<TLock>(owner);
-    case ItemDialog::NormalSet:
+    case ItemDialog::DirectSetting:
         return std::make_unique<TNormalSet>(owner);
     case ItemDialog::FeedPrecision:
         return std::make_unique<TFormFeedPrecision>(owner);
-    case ItemDialog::FirewareVersion:
+    case ItemDialog::FirmwareVersion:
         return std::make_unique<TFormFirewareVersion>(owner);
-    case ItemDialog::DepthClean: {
+    case ItemDialog::DeepCleaning: {
         auto clean = std::make_unique<TForm_DepthClean>(owner);
         clean->item_name = inkjet::DialogItem().Name;
         return clean;
