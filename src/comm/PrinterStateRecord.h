@@ -12,8 +12,7 @@ namespace ps {
 // A run with windows writes the record after every exchange, and each exchange counts on from
 // the file: a session that is ended from outside loses nothing. A run without windows does its
 // exchanges within a second or so; it keeps the record in memory after its first exchange and
-// writes it once, when the run ends (endRun). Rewriting the file took a run about half a
-// millisecond an exchange.
+// writes it once, when the run ends (endRun).
 namespace PrinterStateRecord {
 
 enum class Writes { AfterEachExchange, AtRunEnd };

@@ -13,8 +13,7 @@ namespace ps {
 // a time: the caller starts it, then waits for it while it handles window messages.
 //
 // A run without windows has no window messages to handle meanwhile: its jobs run on the
-// thread that starts them, and no thread is started (starting it and handing each job over and
-// back cost such a run 1 to 2 ms). A job leaves that thread's last error as it found it, as on
+// thread that starts them, and no thread is started (docs/performance.md). A job leaves that thread's last error as it found it, as on
 // a thread of its own.
 class ExchangeWorker {
 public:

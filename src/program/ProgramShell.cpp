@@ -158,8 +158,7 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
     } runEnd;
     QCoreApplication::setApplicationName(QStringLiteral("printer-settings"));
     QCoreApplication::setApplicationVersion(QStringLiteral(PS_VERSION));
-    // The standard streams are set up when first used: a mode's run writes to neither, and
-    // setting one up costs it close to a quarter of a millisecond.
+    // The standard streams are set up when first used: a mode's run writes to neither.
     std::optional<QTextStream> outStream;
     std::optional<QTextStream> errStream;
     const auto out = [&]() -> QTextStream& {
