@@ -10,10 +10,9 @@ namespace ps {
 Result<QList<ListedPrinter>> MachinePrinters()
 {
     const Spooler& spooler = Platform::spooler();
-    QString error;
-    const auto names = spooler.printerNames(&error);
+    const auto names = spooler.printerNames();
     if (!names)
-        return fail(error);
+        return fail(names.error());
     QList<ListedPrinter> printers;
     for (const QString& name : *names) {
         ListedPrinter printer;

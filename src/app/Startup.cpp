@@ -69,7 +69,7 @@ bool printerUnknown(const QString& printer)
     const Spooler& spooler = Platform::spooler();
     if (spooler.canOpen(printer))
         return false;
-    const auto names = spooler.printerNames(nullptr);
+    const auto names = spooler.printerNames();
     return names && !names->contains(printer, Qt::CaseInsensitive);
 }
 

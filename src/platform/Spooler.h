@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -75,12 +77,8 @@ public:
     // must exist; a path holding ":\\" or "/" is created anew.
     virtual bool writePort(const QString& portOrFile, QByteArrayView data) = 0;
 
-    // The names of the printers it knows, or nothing (with the reason) when it cannot be asked.
-    virtual std::optional<QStringList> printerNames(QString* error) const
-    {
-        (void)error;
-        return QStringList();
-    }
+    // The names of the printers it knows; fails, with the reason, when it cannot be asked.
+    virtual Result<QStringList> printerNames() const { return QStringList(); }
 };
 
 // The local machine's answer to writePort: a device node or a file.

@@ -74,10 +74,7 @@ public:
     std::optional<int64_t> printRaw(const QString& printer, const QString& documentName,
                                     const QByteArray& data) override;
     bool writePort(const QString& portOrFile, QByteArrayView data) override;
-    std::optional<QStringList> printerNames(QString* error) const override
-    {
-        return m_inner->printerNames(error);
-    }
+    Result<QStringList> printerNames() const override { return m_inner->printerNames(); }
 
 private:
     std::unique_ptr<Spooler> m_inner;

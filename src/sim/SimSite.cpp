@@ -384,7 +384,7 @@ bool SimSpooler::writePort(const QString& portOrFile, QByteArrayView data)
     return writeLocalPortOrFile(portOrFile, data);
 }
 
-std::optional<QStringList> SimSpooler::printerNames(QString*) const
+Result<QStringList> SimSpooler::printerNames() const
 {
     QStringList names;
     for (const SitePrinter& printer : m_site->config().printers)

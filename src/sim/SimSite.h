@@ -100,7 +100,7 @@ public:
     // A port with a virtual printer behind it takes the bytes; anything else is the local
     // machine's port or file.
     bool writePort(const QString& portOrFile, QByteArrayView data) override;
-    std::optional<QStringList> printerNames(QString* error) const override;
+    Result<QStringList> printerNames() const override;
 
 private:
     // The printer driver's side of the driver data channel.

@@ -83,8 +83,8 @@ TEST(CupsRequestLimit, AServerThatStreamsWithoutEndCannotHoldARequest)
     CupsSpooler spooler;
     QElapsedTimer took;
     took.start();
-    QString error;
-    const auto names = spooler.printerNames(&error);
+    const auto names = spooler.printerNames();
+    const QString error = names ? QString() : names.error();
     EXPECT_FALSE(names) << names->size();
     EXPECT_TRUE(error.contains(u"did not answer"_qs)) << error.toStdString();
     // The limit and the moment the library takes to see the socket shut down.

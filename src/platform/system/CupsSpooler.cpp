@@ -31,7 +31,7 @@ constexpr uint32_t kJobPrinting = 0x10;
 // The print client library, once connectToServer has loaded it.
 const CupsLibrary& lib()
 {
-    return *LoadCupsLibrary();
+    return **LoadCupsLibrary();
 }
 
 struct HttpClose {
@@ -43,7 +43,6 @@ struct HttpClose {
 // streams without end at the watchdog's.
 class Http {
 public:
-    Http(std::nullptr_t) {}
     explicit Http(http_t* http)
         : m_http(http),
           m_watchdog(std::make_unique<SocketWatchdog>(lib().httpGetFd(http),
@@ -73,22 +72,16 @@ int timeoutAbort(http_t*, void*)
     return 0;
 }
 
-Http connectToServer(QString* error)
+Result<Http> connectToServer()
 {
-    QString why;
-    if (!LoadCupsLibrary(&why)) {
-        if (error)
-            *error = QStringLiteral("the print client library cannot be loaded (%1)").arg(why);
-        return nullptr;
-    }
+    if (const auto library = LoadCupsLibrary(); !library)
+        return fail(
+            QStringLiteral("the print client library cannot be loaded (%1)").arg(library.error()));
     http_t* http = lib().httpConnect2(lib().cupsServer(), lib().ippPort(), nullptr, AF_UNSPEC,
                                       lib().cupsEncryption(), 1, kConnectTimeoutMs, nullptr);
-    if (!http) {
-        if (error)
-            *error = QStringLiteral("the print server %1 cannot be reached")
-                         .arg(CupsSpooler::serverName());
-        return nullptr;
-    }
+    if (!http)
+        return fail(
+            QStringLiteral("the print server %1 cannot be reached").arg(CupsSpooler::serverName()));
     lib().httpSetTimeout(http, kReplyTimeoutSeconds, timeoutAbort, nullptr);
     return Http(http);
 }
@@ -147,49 +140,42 @@ QString CupsSpooler::serverName()
            (lib().cupsServer()[0] == '/' ? QString() : u':' + QString::number(lib().ippPort()));
 }
 
-std::optional<CupsQueue> CupsSpooler::queue(const QString& printer, QString* error) const
+Result<CupsQueue> CupsSpooler::queue(const QString& printer) const
 {
-    if (!IsPossibleQueueName(printer)) {
-        if (error)
-            *error = QStringLiteral("no queue can be named \"%1\"").arg(printer);
-        return std::nullopt;
-    }
-    const Http http = connectToServer(error);
-    if (!http)
-        return std::nullopt;
+    if (!IsPossibleQueueName(printer))
+        return fail(QStringLiteral("no queue can be named \"%1\"").arg(printer));
+    const auto connected = connectToServer();
+    if (!connected)
+        return fail(connected.error());
+    const Http& http = *connected;
     ipp_t* request = lib().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     lib().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
                        printerUri(printer).constData());
     lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                         int(std::size(kQueueAttributes)), nullptr, kQueueAttributes);
     const Ipp response(lib().cupsDoRequest(http.get(), request, "/"));
-    if (!response || lib().ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING) {
-        if (error)
-            *error = QStringLiteral("the print server has no queue \"%1\"").arg(printer);
-        return std::nullopt;
-    }
+    if (!response || lib().ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        return fail(QStringLiteral("the print server has no queue \"%1\"").arg(printer));
     CupsQueue found = queueOf(response.get());
     if (found.name.isEmpty())
         found.name = printer;
     return found;
 }
 
-std::optional<QStringList> CupsSpooler::printerNames(QString* error) const
+Result<QStringList> CupsSpooler::printerNames() const
 {
-    const Http http = connectToServer(error);
-    if (!http)
-        return std::nullopt;
+    const auto connected = connectToServer();
+    if (!connected)
+        return fail(connected.error());
+    const Http& http = *connected;
     ipp_t* request = lib().ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     const char* names[] = {"printer-name"};
     lib().ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 1,
                         nullptr, names);
     const Ipp response(lib().cupsDoRequest(http.get(), request, "/"));
     QStringList found;
-    if (!response) {
-        if (error)
-            *error = QStringLiteral("the print server %1 did not answer").arg(serverName());
-        return std::nullopt;
-    }
+    if (!response)
+        return fail(QStringLiteral("the print server %1 did not answer").arg(serverName()));
     // No printers at all is an error status too ("not found"): an empty list.
     for (ipp_attribute_t* a = lib().ippFindAttribute(response.get(), "printer-name", IPP_TAG_NAME);
          a; a = lib().ippFindNextAttribute(response.get(), "printer-name", IPP_TAG_NAME))
@@ -253,9 +239,10 @@ std::optional<QList<uint32_t>> CupsSpooler::jobStatuses(const QString& printer, 
     const auto q = queue(printer);
     if (!q)
         return std::nullopt;
-    const Http http = connectToServer(nullptr);
-    if (!http)
+    const auto connected = connectToServer();
+    if (!connected)
         return std::nullopt;
+    const Http& http = *connected;
     cups_job_t* jobs = nullptr;
     const int total = lib().cupsGetJobs2(http.get(), &jobs, q->name.toUtf8().constData(), 0,
                                          CUPS_WHICHJOBS_ACTIVE);
@@ -316,9 +303,10 @@ std::optional<int64_t> CupsSpooler::printRaw(const QString& printer, const QStri
     const auto q = queue(printer);
     if (!q)
         return std::nullopt;
-    const Http http = connectToServer(nullptr);
-    if (!http)
+    const auto connected = connectToServer();
+    if (!connected)
         return std::nullopt;
+    const Http& http = *connected;
     const QByteArray name = q->name.toUtf8();
     const QByteArray title = documentName.toUtf8();
     const int job =

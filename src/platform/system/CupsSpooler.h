@@ -46,10 +46,11 @@ public:
                                     const QByteArray& data) override;
     // "LPT1" is /dev/lp0; other names as writeLocalPortOrFile.
     bool writePort(const QString& portOrFile, QByteArrayView data) override;
-    std::optional<QStringList> printerNames(QString* error) const override;
+    Result<QStringList> printerNames() const override;
 
-    // The queue, or nothing when the server cannot be reached or has no such queue.
-    std::optional<CupsQueue> queue(const QString& printer, QString* error = nullptr) const;
+    // The queue; fails, with the reason, when the server cannot be reached or has no such
+    // queue.
+    Result<CupsQueue> queue(const QString& printer) const;
     // The server this spooler talks to, as it is shown to the user.
     static QString serverName();
     // The longest one request to the print server may take in all (30 s), so that a server

@@ -38,11 +38,11 @@ void load(Loaded<Functions>& loaded, const char* name, int version, ResolveAll r
     loaded.ok = true;
 }
 
-template <class Functions> const Functions* result(const Loaded<Functions>& loaded, QString* error)
+template <class Functions> Result<const Functions*> result(const Loaded<Functions>& loaded)
 {
-    if (!loaded.ok && error)
-        *error = loaded.error;
-    return loaded.ok ? &loaded.functions : nullptr;
+    if (!loaded.ok)
+        return fail(loaded.error);
+    return &loaded.functions;
 }
 
 #define PS_RESOLVE(name)                                                                           \
@@ -50,7 +50,7 @@ template <class Functions> const Functions* result(const Loaded<Functions>& load
 
 } // namespace
 
-const CupsLibrary* LoadCupsLibrary(QString* error)
+Result<const CupsLibrary*> LoadCupsLibrary()
 {
     static Loaded<CupsLibrary> loaded;
     static std::once_flag once;
@@ -60,10 +60,10 @@ const CupsLibrary* LoadCupsLibrary(QString* error)
             PS_CUPS_FUNCTIONS(PS_RESOLVE)
         });
     });
-    return result(loaded, error);
+    return result(loaded);
 }
 
-const UsbLibrary* LoadUsbLibrary(QString* error)
+Result<const UsbLibrary*> LoadUsbLibrary()
 {
     static Loaded<UsbLibrary> loaded;
     static std::once_flag once;
@@ -73,7 +73,7 @@ const UsbLibrary* LoadUsbLibrary(QString* error)
             PS_USB_FUNCTIONS(PS_RESOLVE)
         });
     });
-    return result(loaded, error);
+    return result(loaded);
 }
 
 } // namespace ps

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../Result.h"
+
 #include <QString>
 
 #include <cups/cups.h>
@@ -38,9 +40,9 @@ struct UsbLibrary {
 
 #undef PS_FUNCTION_POINTER
 
-// The library with every function resolved, loaded at the first call; nothing, with the
-// reason in *error, when it cannot be loaded. Loading is tried once per run.
-const CupsLibrary* LoadCupsLibrary(QString* error = nullptr);
-const UsbLibrary* LoadUsbLibrary(QString* error = nullptr);
+// The library with every function resolved, loaded at the first call; fails, with the
+// reason, when it cannot be loaded. Loading is tried once per run.
+Result<const CupsLibrary*> LoadCupsLibrary();
+Result<const UsbLibrary*> LoadUsbLibrary();
 
 } // namespace ps

@@ -27,9 +27,10 @@ std::optional<QByteArray> KernelUsbControl::vendorStatus(const SysfsUsbPrinter& 
 {
     if (printer.busNumber < 0 || printer.deviceAddress < 0 || maxBytes <= 0)
         return std::nullopt;
-    const UsbLibrary* usb = LoadUsbLibrary();
-    if (!usb)
+    const auto loaded = LoadUsbLibrary();
+    if (!loaded)
         return std::nullopt;
+    const UsbLibrary* usb = *loaded;
     libusb_context* context = nullptr;
     if (usb->libusb_init(&context) != 0)
         return std::nullopt;
