@@ -31,7 +31,10 @@ void BM_PageReplyParse(benchmark::State& state)
     Platform::setUi(std::make_unique<RecordingUiServices>());
     const IniFile ini = IniFile::fromBytes(pageScheme(255));
     TSchemeOptions2 scheme;
-    scheme.LoadSettings(&ini);
+    if (!scheme.LoadSettings(&ini)) {
+        state.SkipWithError("the scheme did not load");
+        return;
+    }
     QByteArray reply("\x1B\x1D\x1E\x05\x03\xFF", 6);
     for (int n = 1; n <= 255; ++n) {
         const int width = 1 + n % 3;

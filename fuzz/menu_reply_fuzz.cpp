@@ -89,7 +89,7 @@ void loadMenu(const QByteArray& menu)
     fuzz::installSilentUi();
     const IniFile ini = IniFile::fromBytes(menu);
     TSchemeOptions2 scheme;
-    scheme.LoadSettings(&ini);
+    (void)scheme.LoadSettings(&ini);
     for (const uint8_t page : {uint8_t(100), uint8_t(99), uint8_t(0)}) {
         const int32_t n = scheme.GetItemLength(page);
         for (int32_t i = 0; i < n; ++i) {

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "GetInstruction=0A\nParameterCount=2\n[BaseItem03]\nGetInstruction=0F\nParameterCount=3\n"
         "[BaseItem04]\nGetInstruction=10\n");
     ps::TSchemeOptions2 scheme;
-    scheme.LoadSettings(&ini);
+    if (!scheme.LoadSettings(&ini))
+        __builtin_trap();
     // The reply buffer as the page read hands it over: copied, never read past its end.
     const QByteArray reply(reinterpret_cast<const char*>(data), qsizetype(size));
     scheme.SetAllCurrentValues_ForPage(reply.constData(), int32_t(reply.size()), 100);

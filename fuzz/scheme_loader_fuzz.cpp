@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ps::IniFile::fromBytes(QByteArrayView(reinterpret_cast<const char*>(data), qsizetype(size)));
     ps::TSchemeOptions2 scheme;
     scheme.LoadDriverSettings(&ini);
-    scheme.LoadSettings(&ini);
+    (void)scheme.LoadSettings(&ini);
     for (int page = 0; page < 256; ++page) {
         const auto p = uint8_t(page);
         ps::TSettingItem item;

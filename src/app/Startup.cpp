@@ -185,15 +185,15 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
         SchemeOptions = std::make_unique<TSchemeOptions2>();
         SchemePath.clear();
         GetPrinterSchemeFile(CurrentPrinter, SchemePath);
-        QString error;
         // Read once: a scheme that holds its item lists is parsed again for nothing otherwise.
         std::optional<IniFile> schemeIni;
         if (!SchemePath.isEmpty() && QFileInfo(SchemePath).isFile()) {
-            schemeIni = IniFile::fromFile(SchemePath, &error, schemeCodePage());
-            if (!schemeIni) {
-                showError(QStringLiteral("%1\r\n%2").arg(SchemePath, error));
+            Result<IniFile> read = IniFile::fromFile(SchemePath, schemeCodePage());
+            if (!read) {
+                showError(QStringLiteral("%1\r\n%2").arg(SchemePath, read.error()));
                 return kExitFailed;
             }
+            schemeIni = std::move(*read);
             // The same check as the scheme listing's: any other file would give a run of no
             // values that looks like success.
             if (!HoldsSettingsScheme(*schemeIni)) {
@@ -240,11 +240,13 @@ int PrepareRun(const QStringList& arguments, PreparedRun& prepared)
         // does not read the cached one first (one that no longer loads must not stop it).
         const bool replacedByThisRun = CurrentPage == 102 && menuVersion == 1 && !MenuDownloaded;
         const bool listsInScheme = schemeIni && MenuPath == SchemePath;
-        if (!replacedByThisRun &&
-            !(listsInScheme ? SchemeOptions->LoadSettings(&*schemeIni, &error)
-                            : SchemeOptions->LoadPrinterMenu(MenuPath, &error))) {
-            showError(QStringLiteral("%1\r\n%2").arg(MenuPath, error));
-            return kExitFailed;
+        if (!replacedByThisRun) {
+            const Status lists = listsInScheme ? SchemeOptions->LoadSettings(&*schemeIni)
+                                               : SchemeOptions->LoadPrinterMenu(MenuPath);
+            if (!lists) {
+                showError(QStringLiteral("%1\r\n%2").arg(MenuPath, lists.error()));
+                return kExitFailed;
+            }
         }
 
         // 11. The count and outcome of earlier USB exchanges (the state file itself, never

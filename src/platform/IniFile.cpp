@@ -191,16 +191,12 @@ IniFile IniFile::fromBytes(QByteArrayView bytes, QByteArrayView codePage)
     return ini;
 }
 
-std::optional<IniFile> IniFile::fromFile(const QString& path, QString* error,
-                                         QByteArrayView codePage)
+Result<IniFile> IniFile::fromFile(const QString& path, QByteArrayView codePage)
 {
     // A FIFO or device is refused rather than waited on; the size is checked as it is read.
     const auto bytes = ReadRegularFile(path, kMaxFileBytes, true);
-    if (!bytes) {
-        if (error)
-            *error = bytes.error();
-        return std::nullopt;
-    }
+    if (!bytes)
+        return fail(bytes.error());
     return fromBytes(*bytes, codePage);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -58,11 +60,9 @@ public:
     // that is not valid UTF-8 (windowsCodePageOf); empty reads such a text as UTF-8 all the same.
     // Bytes beyond kMaxFileBytes give a file without sections.
     static IniFile fromBytes(QByteArrayView bytes, QByteArrayView codePage = {});
-    // Reads a regular file; nothing when it does not exist, cannot be read, is too large or is
-    // no regular file (a FIFO is not waited on)
-    // (then *error says which).
-    static std::optional<IniFile> fromFile(const QString& path, QString* error = nullptr,
-                                           QByteArrayView codePage = {});
+    // Reads a regular file; fails when it does not exist, cannot be read, is too large or is
+    // no regular file (a FIFO is not waited on), and the error says which.
+    static Result<IniFile> fromFile(const QString& path, QByteArrayView codePage = {});
 
     IniSection section(QStringView name) const;
     // The same, tried first at the section that follows `previous` in the file: readers that go

@@ -69,10 +69,9 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     if (path.isEmpty()) {
         ini = IniFile::fromBytes(Resources::find(QLatin1String(kDemoScheme)).value_or(""));
     } else {
-        QString error;
-        const auto file = IniFile::fromFile(path, &error, schemeCodePage());
+        const auto file = IniFile::fromFile(path, schemeCodePage());
         if (!file) {
-            err << "printer-settings: cannot read " << path << ": " << error << "\n";
+            err << "printer-settings: cannot read " << path << ": " << file.error() << "\n";
             return 1;
         }
         ini = *file;
@@ -83,9 +82,8 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
     }
     TSchemeOptions2 scheme;
     scheme.LoadDriverSettings(&ini);
-    QString error;
-    if (!scheme.LoadSettings(&ini, &error)) {
-        err << "printer-settings: the scheme's item lists are malformed: " << error << "\n";
+    if (const Status lists = scheme.LoadSettings(&ini); !lists) {
+        err << "printer-settings: the scheme's item lists are malformed: " << lists.error() << "\n";
         return 1;
     }
     out << scheme.GlobalInfos().PrinterName << " (" << scheme.GlobalInfos().SettingCommand

@@ -493,8 +493,8 @@ private:
     double m_mmMultiply;
 };
 
-bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& numbers,
-                 int64_t& valuesLeft, QString* error)
+Status parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& numbers,
+                   int64_t& valuesLeft)
 {
     RuleEntries entries(item.RuleString);
     if (entries.size() < 4)
@@ -504,11 +504,9 @@ bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& 
 
     entries.restore();
     const SerialValues values = findSerialValues(entries);
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = QStringLiteral("The SERIAL rule of item \"%1\" cannot produce values: %2.")
-                         .arg(item.Title, why);
-        return false;
+    auto cannot = [&](const QString& why) {
+        return fail(QStringLiteral("The SERIAL rule of item \"%1\" cannot produce values: %2.")
+                        .arg(item.Title, why));
     };
 
     int64_t required[4] = {};
@@ -516,8 +514,8 @@ bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& 
         const auto& text = values[size_t(k)];
         const auto number = text ? ruleInt(*text) : std::nullopt;
         if (!number)
-            return fail(text ? QStringLiteral("%1 is not an integer").arg(kSerialKeys[k])
-                             : QStringLiteral("the key %1 is missing").arg(kSerialKeys[k]));
+            return cannot(text ? QStringLiteral("%1 is not an integer").arg(kSerialKeys[k])
+                               : QStringLiteral("the key %1 is missing").arg(kSerialKeys[k]));
         required[k] = *number;
     }
     auto [min, max, step, displayAdd] = required;
@@ -529,16 +527,16 @@ bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& 
         std::swap(min, max);
     step = step < 0 ? -step : step;
     if (step == 0)
-        return fail(QStringLiteral("Step is 0"));
+        return cannot(QStringLiteral("Step is 0"));
     const int64_t count = (step + max - min) / step;
     if (count > kMaxSerialRuleValues)
-        return fail(QStringLiteral("it would give %1 values, more than %2")
-                        .arg(count)
-                        .arg(kMaxSerialRuleValues));
+        return cannot(QStringLiteral("it would give %1 values, more than %2")
+                          .arg(count)
+                          .arg(kMaxSerialRuleValues));
     if (count > valuesLeft)
-        return fail(QStringLiteral("with the SERIAL rules before it, the scheme would give more "
-                                   "than %1 values in all")
-                        .arg(kMaxSchemeSerialValues));
+        return cannot(QStringLiteral("with the SERIAL rules before it, the scheme would give more "
+                                     "than %1 values in all")
+                          .arg(kMaxSchemeSerialValues));
     valuesLeft -= count;
 
     // A multiplier that is not a number reads as 0: no note.
@@ -552,7 +550,7 @@ bool parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>& 
     item.RuleValues.RuleTitle = RuleTitles(
         j, std::make_shared<SerialTitles>(numbers, min, step, displayAdd, title.toString(),
                                           withNote ? mmMultiply : 0.0));
-    return true;
+    return {};
 }
 
 // An entry with blanks and tabs protected by their marks, as SplitRuleEntries gives it.
@@ -593,22 +591,22 @@ ItemRuleParser::ItemRuleParser() : m_numbers(std::make_shared<const NumberFormat
 
 ItemRuleParser::~ItemRuleParser() = default;
 
-bool ItemRuleParser::parse(TSettingItem& item, QString* error) const
+Status ItemRuleParser::parse(TSettingItem& item) const
 {
     const QStringView kind = QStringView(item.RuleType).trimmed();
     if (sameNoCase(kind, u"ENUM")) {
         parseEnum(item);
-        return true;
+        return {};
     }
     if (sameNoCase(kind, u"SERIAL"))
-        return parseSerial(item, m_numbers, m_serialValuesLeft, error);
+        return parseSerial(item, m_numbers, m_serialValuesLeft);
     item.RuleValues = {};
-    return true;
+    return {};
 }
 
-bool ParseItemRule(TSettingItem& item, QString* error)
+Status ParseItemRule(TSettingItem& item)
 {
-    return ItemRuleParser().parse(item, error);
+    return ItemRuleParser().parse(item);
 }
 
 } // namespace ps

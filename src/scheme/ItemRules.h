@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SettingItem.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,9 @@ QString RestoreRuleText(QStringView text);
 // Fills the item's RuleValues and nRuleValueCount from its RuleType and RuleString.
 // ENUM entries that are not numbers and SERIAL rules with fewer than four entries are
 // reported by message box and parsed on. A SERIAL rule that cannot produce values (a
-// required key missing or not a number, Step 0, or too many values) returns false with the
-// reason in *error and leaves the item's values unchanged.
-bool ParseItemRule(TSettingItem& item, QString* error = nullptr);
+// required key missing or not a number, Step 0, or too many values) fails with the reason
+// and leaves the item's values unchanged.
+Status ParseItemRule(TSettingItem& item);
 
 // ParseItemRule for many items in a row: the user's number format (for the millimetre
 // notes of SERIAL rules) is looked up once, when the parser is made.
@@ -38,9 +39,9 @@ public:
     ItemRuleParser(const ItemRuleParser&) = delete;
     ItemRuleParser& operator=(const ItemRuleParser&) = delete;
 
-    // False, with the reason, for a SERIAL rule that cannot produce values or would take the
+    // Fails, with the reason, for a SERIAL rule that cannot produce values or would take the
     // scheme past kMaxSchemeSerialValues.
-    bool parse(TSettingItem& item, QString* error = nullptr) const;
+    Status parse(TSettingItem& item) const;
 
     class NumberFormat;
 

@@ -14,9 +14,10 @@ Result<std::unique_ptr<TSchemeOptions2>> LoadLocalScheme(const QString& programF
     if (!QFileInfo(file).isFile())
         return fail(QStringLiteral("the scheme %1 is not there").arg(file));
     auto scheme = std::make_unique<TSchemeOptions2>();
-    QString error;
-    if (!scheme->LoadFromFile(file, &error) || !scheme->LoadPrinterMenu(file, &error))
-        return fail(error);
+    if (const Status global = scheme->LoadFromFile(file); !global)
+        return fail(global.error());
+    if (const Status lists = scheme->LoadPrinterMenu(file); !lists)
+        return fail(lists.error());
     if (path)
         *path = file;
     return scheme;

@@ -95,25 +95,25 @@ QStringView itemSectionName(const char* prefix, int32_t n, std::array<char16_t, 
 
 } // namespace
 
-bool TSchemeOptions2::LoadFromFile(const QString& FileName, QString* error)
+Status TSchemeOptions2::LoadFromFile(const QString& FileName)
 {
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
-        return true;
-    const auto ini = IniFile::fromFile(FileName, error, schemeCodePage());
+        return {};
+    const auto ini = IniFile::fromFile(FileName, schemeCodePage());
     if (!ini)
-        return false;
+        return fail(ini.error());
     LoadDriverSettings(&*ini);
-    return true;
+    return {};
 }
 
-bool TSchemeOptions2::LoadPrinterMenu(const QString& FileName, QString* error)
+Status TSchemeOptions2::LoadPrinterMenu(const QString& FileName)
 {
     if (FileName.isEmpty() || !QFileInfo(FileName).isFile())
-        return true;
-    const auto ini = IniFile::fromFile(FileName, error, schemeCodePage());
+        return {};
+    const auto ini = IniFile::fromFile(FileName, schemeCodePage());
     if (!ini)
-        return false;
-    return LoadSettings(&*ini, error);
+        return fail(ini.error());
+    return LoadSettings(&*ini);
 }
 
 void TSchemeOptions2::LoadDriverSettings(const IniFile* Ini)
@@ -183,10 +183,10 @@ void TSchemeOptions2::LoadDriverSettings(const IniFile* Ini)
     index.ValueMax = a.readInteger(u"ValueMax", 30);
 }
 
-bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
+Status TSchemeOptions2::LoadSettings(const IniFile* Ini)
 {
     if (!Ini)
-        return true;
+        return {};
     const IniFile& ini = *Ini;
     const QString tail = LanguageTail(QStringLiteral("."));
     const QString titleKey = QStringLiteral("Title") + tail;
@@ -211,14 +211,11 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
         const ListLayout& layout = layouts[l];
         const QString listSection = QLatin1String(layout.listSection);
         const int32_t count = ini.section(listSection).readInteger(u"ItemCount", 0);
-        if (count < 0 || count > kMaxItemsPerList) {
-            if (error)
-                *error = QStringLiteral("[%1] ItemCount=%2 is not a number of items (0 to %3).")
-                             .arg(listSection)
-                             .arg(count)
-                             .arg(kMaxItemsPerList);
-            return false;
-        }
+        if (count < 0 || count > kMaxItemsPerList)
+            return fail(QStringLiteral("[%1] ItemCount=%2 is not a number of items (0 to %3).")
+                            .arg(listSection)
+                            .arg(count)
+                            .arg(kMaxItemsPerList));
         ArrSettingItems& items = lists[l];
         items.resize(size_t(count));
         IniSection s = ini.section(u"");
@@ -240,14 +237,10 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
             item.ValueDefault = s.readInteger(u"Default", 0);
             item.iSubGroup = s.readInteger(u"SubGroup", 0);
             item.ValueCurrent = item.ValueDefault;
-            QString why;
-            if (!rules.parse(item, &why)) {
-                if (error)
-                    *error = QStringLiteral("[%1%2] %3")
-                                 .arg(QLatin1String(layout.itemPrefix),
-                                      QString::number(n).rightJustified(2, u'0'), why);
-                return false;
-            }
+            if (const Status parsed = rules.parse(item); !parsed)
+                return fail(QStringLiteral("[%1%2] %3")
+                                .arg(QLatin1String(layout.itemPrefix),
+                                     QString::number(n).rightJustified(2, u'0'), parsed.error()));
         }
     }
 
@@ -256,7 +249,7 @@ bool TSchemeOptions2::LoadSettings(const IniFile* Ini, QString* error)
     readButtonKeys(ini, u"BaseItem99", tail, m_IndexItems[99]);
     for (size_t l = 0; l < std::size(layouts); ++l)
         this->*(layouts[l].list) = std::move(lists[l]);
-    return true;
+    return {};
 }
 
 const ArrSettingItems* TSchemeOptions2::listOfPage(uint8_t page) const

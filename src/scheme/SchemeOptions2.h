@@ -4,6 +4,7 @@
 #include "SettingItem.h"
 #include "TagSections.h"
 #include "comm/UsbExchange.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <cstdint>
@@ -21,16 +22,15 @@ public:
     // A list may hold at most this many items; a larger ItemCount is refused.
     static constexpr int32_t kMaxItemsPerList = 10000;
 
-    // Reads GlobalSettings, BaseItemME and AdjustSetting when the file exists. False, with the
-    // reason in *error, only when an existing file cannot be read.
-    bool LoadFromFile(const QString& FileName, QString* error = nullptr);
-    // Reads the item lists when the file exists. False, with the reason in *error, when an
-    // existing file cannot be read or its lists are malformed; the lists then stay as they
-    // were.
-    bool LoadPrinterMenu(const QString& FileName, QString* error = nullptr);
+    // Reads GlobalSettings, BaseItemME and AdjustSetting when the file exists. Fails, with the
+    // reason, only when an existing file cannot be read.
+    Status LoadFromFile(const QString& FileName);
+    // Reads the item lists when the file exists. Fails, with the reason, when an existing file
+    // cannot be read or its lists are malformed; the lists then stay as they were.
+    Status LoadPrinterMenu(const QString& FileName);
 
     void LoadDriverSettings(const IniFile* Ini);
-    bool LoadSettings(const IniFile* Ini, QString* error = nullptr);
+    Status LoadSettings(const IniFile* Ini);
 
     const TTagSections& GlobalInfos() const { return m_Sections; }
     void SetAffirmReadDisableStatus(bool bStatus) { m_Sections.AffirmReadDisable = bStatus; }

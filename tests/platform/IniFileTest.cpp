@@ -211,8 +211,9 @@ TEST(IniFile, ReadsIntegersAndBooleans)
 
 TEST(IniFile, MissingFileGivesNothing)
 {
-    QString error;
-    EXPECT_FALSE(IniFile::fromFile(u"/nonexistent/dir/file.ini"_qs, &error));
+    const auto ini = IniFile::fromFile(u"/nonexistent/dir/file.ini"_qs);
+    const QString error = ini ? QString() : ini.error();
+    EXPECT_FALSE(ini);
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -187,8 +187,9 @@ TEST(ReadRegularFile, RefusesFifosFoldersAndLinksWhereAskedInsteadOfWaiting)
     EXPECT_FALSE(ReadRegularFile(file, 4, true));
     // The INI reader reads through the same door: a FIFO as a scheme or site file ends the
     // read at once.
-    QString error;
-    EXPECT_FALSE(IniFile::fromFile(fifo, &error));
+    const auto ini = IniFile::fromFile(fifo);
+    const QString error = ini ? QString() : ini.error();
+    EXPECT_FALSE(ini);
     EXPECT_TRUE(error.contains(u"not a regular file"_qs)) << error.toStdString();
 }
 

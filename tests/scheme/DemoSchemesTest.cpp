@@ -29,8 +29,8 @@ TEST_P(DemoSchemesTest, LoadsCleanlyInEveryLanguage)
         test::TestPlatform platform(language);
         TSchemeOptions2 scheme;
         scheme.LoadDriverSettings(&file);
-        QString error;
-        ASSERT_TRUE(scheme.LoadSettings(&file, &error)) << error.toStdString();
+        const Status lists = scheme.LoadSettings(&file);
+        ASSERT_TRUE(lists) << lists.error().toStdString();
         EXPECT_TRUE(platform.ui().boxes.isEmpty());
         EXPECT_EQ(scheme.GlobalInfos().MenuVersion, demo.menuVersion);
         EXPECT_EQ(scheme.GlobalInfos().SettingCommand, QString::fromUtf16(demo.settingCommand));

@@ -30,8 +30,8 @@ TEST_P(ParseItemRuleTest, GivesValuesAndTitles)
     test::TestPlatform platform;
     const RuleCase& c = GetParam();
     TSettingItem item = ruleItem(QString::fromUtf16(c.type), QString::fromUtf16(c.rule));
-    QString error;
-    ASSERT_TRUE(ParseItemRule(item, &error)) << error.toStdString();
+    const Status parsed = ParseItemRule(item);
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
     EXPECT_EQ(item.RuleValues.RuleValue, c.values);
     EXPECT_EQ(item.RuleValues.RuleTitle, c.titles);
     EXPECT_EQ(item.nRuleValueCount, uint32_t(c.values.size()));
@@ -102,8 +102,9 @@ TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)
         test::TestPlatform platform;
         TSettingItem item = ruleItem(u"SERIAL"_qs, QString::fromUtf16(c.rule));
         item.nRuleValueCount = 7;
-        QString error;
-        EXPECT_FALSE(ParseItemRule(item, &error));
+        const Status parsed = ParseItemRule(item);
+        const QString error = parsed ? QString() : parsed.error();
+        EXPECT_FALSE(parsed);
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_EQ(item.nRuleValueCount, 7u);
         EXPECT_EQ(platform.ui().boxes.size(), c.boxes);
@@ -123,8 +124,9 @@ TEST(ParseItemRule, TheSerialRulesOfOneSchemeAreBoundedTogether)
         EXPECT_EQ(item.nRuleValueCount, uint32_t(kMaxSerialRuleValues));
     }
     TSettingItem one = ruleItem(u"SERIAL"_qs, u"Min=0,Max=0,Step=1,DisplayAdd=0"_qs);
-    QString error;
-    EXPECT_FALSE(parser.parse(one, &error));
+    const Status parsed = parser.parse(one);
+    const QString error = parsed ? QString() : parsed.error();
+    EXPECT_FALSE(parsed);
     EXPECT_TRUE(error.contains(u"more than 1048576 values in all"_qs)) << error.toStdString();
     EXPECT_EQ(one.nRuleValueCount, 0u);
     // A parser of its own (the next scheme) starts again.
@@ -135,7 +137,7 @@ TEST(ParseItemRule, RuleParseMessagesNameTheItemAndEntry)
 {
     test::TestPlatform platform;
     TSettingItem item = ruleItem(u"ENUM"_qs, u"0=Off\\r1=On\\rbad=Broken"_qs);
-    ParseItemRule(item);
+    (void)ParseItemRule(item);
     ASSERT_EQ(platform.ui().boxes.size(), 1);
     const auto& box = platform.ui().boxes.front();
     EXPECT_EQ(box.caption, u"Rule parse error"_qs);
@@ -143,7 +145,7 @@ TEST(ParseItemRule, RuleParseMessagesNameTheItemAndEntry)
     EXPECT_EQ(box.text, u"while parseing Enum rule\"Font\"(2)Exception !"_qs);
 
     TSettingItem serial = ruleItem(u"SERIAL"_qs, u"Min=0"_qs);
-    ParseItemRule(serial);
+    (void)ParseItemRule(serial);
     ASSERT_EQ(platform.ui().boxes.size(), 2);
     EXPECT_EQ(platform.ui().boxes.back().text,
               u"while parseing Serial rule\"Font\"Exception !\r\nMay be leak to write a key word"_qs);
@@ -155,7 +157,7 @@ TEST(ParseItemRule, ATitleHoldingPlaceMarkersIsShownAsItIs)
     for (const char16_t* title : {u"Speed %1", u"%2 and %1"}) {
         TSettingItem item = ruleItem(u"ENUM"_qs, u"0=Off\\rbad=Broken"_qs);
         item.Title = QString::fromUtf16(title);
-        ParseItemRule(item);
+        (void)ParseItemRule(item);
         ASSERT_FALSE(platform.ui().boxes.empty());
         EXPECT_EQ(platform.ui().boxes.back().text,
                   u"while parseing Enum rule\""_qs + item.Title + u"\"(1)Exception !"_qs);

@@ -313,8 +313,9 @@ TEST(SchemeOptions2, MalformedListsLeaveTheModelAsItWas)
         const IniFile good = ini(kLists);
         ASSERT_TRUE(scheme.LoadSettings(&good));
         const IniFile bad = ini(QString::fromUtf16(c.text));
-        QString error;
-        EXPECT_FALSE(scheme.LoadSettings(&bad, &error));
+        const Status lists = scheme.LoadSettings(&bad);
+        const QString error = lists ? QString() : lists.error();
+        EXPECT_FALSE(lists);
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
         EXPECT_EQ(scheme.GetItemLength(100), 3);
         EXPECT_EQ(scheme.GetItemLength(191), 1);
@@ -428,10 +429,11 @@ TEST(SchemeOptions2, ALargeFileLoadsAndOneOver64MegabytesIsRefused)
     QFile tooBig(path);
     ASSERT_TRUE(tooBig.resize(IniFile::kMaxFileBytes + 1));
     TSchemeOptions2 refused;
-    QString error;
-    EXPECT_FALSE(refused.LoadFromFile(path, &error));
+    const Status global = refused.LoadFromFile(path);
+    const QString error = global ? QString() : global.error();
+    EXPECT_FALSE(global);
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(refused.LoadPrinterMenu(path, &error));
+    EXPECT_FALSE(refused.LoadPrinterMenu(path));
     EXPECT_TRUE(refused.GlobalInfos().PrinterName.isEmpty());
     EXPECT_EQ(refused.GetItemLength(100), 0);
 }
@@ -453,9 +455,10 @@ TEST(SchemeOptions2, ASchemeOfExactly64MegabytesLoadsAndOneByteMoreDoesNot)
     text.clear();
     {
         TSchemeOptions2 scheme;
-        QString error;
-        EXPECT_TRUE(scheme.LoadFromFile(path, &error)) << error.toStdString();
-        EXPECT_TRUE(scheme.LoadPrinterMenu(path, &error)) << error.toStdString();
+        const Status global = scheme.LoadFromFile(path);
+        EXPECT_TRUE(global) << global.error().toStdString();
+        const Status lists = scheme.LoadPrinterMenu(path);
+        EXPECT_TRUE(lists) << lists.error().toStdString();
         EXPECT_EQ(scheme.GlobalInfos().PrinterName, u"Edge"_qs);
         TSettingItem item;
         ASSERT_TRUE(scheme.GetItem(100, 0, item));
@@ -467,11 +470,13 @@ TEST(SchemeOptions2, ASchemeOfExactly64MegabytesLoadsAndOneByteMoreDoesNot)
     ASSERT_EQ(file.write(";"), 1);
     file.close();
     TSchemeOptions2 refused;
-    QString error;
-    EXPECT_FALSE(refused.LoadFromFile(path, &error));
+    const Status global = refused.LoadFromFile(path);
+    QString error = global ? QString() : global.error();
+    EXPECT_FALSE(global);
     EXPECT_TRUE(error.contains(u"larger than 67108864 bytes"_qs)) << error.toStdString();
-    error.clear();
-    EXPECT_FALSE(refused.LoadPrinterMenu(path, &error));
+    const Status lists = refused.LoadPrinterMenu(path);
+    error = lists ? QString() : lists.error();
+    EXPECT_FALSE(lists);
     EXPECT_TRUE(error.contains(u"larger than 67108864 bytes"_qs)) << error.toStdString();
     EXPECT_TRUE(refused.GlobalInfos().PrinterName.isEmpty());
     EXPECT_EQ(refused.GetItemLength(100), 0);

@@ -64,7 +64,7 @@ protected:
         SchemeOptions = std::make_unique<TSchemeOptions2>();
         const IniFile ini = IniFile::fromBytes(kScheme);
         SchemeOptions->LoadDriverSettings(&ini);
-        SchemeOptions->LoadSettings(&ini);
+        (void)SchemeOptions->LoadSettings(&ini);
         CurrentPage = 100;
     }
     int32_t value(int32_t index) const
@@ -239,7 +239,7 @@ protected:
             "[BaseSection]\nItemCount=4\n[BaseItem01]\nGetInstruction=4b\n[BaseItem02]\n"
             "GetInstruction=0A\nParameterCount=2\n[BaseItem03]\nGetInstruction=0F\n"
             "[BaseItem04]\nGetInstruction=10\n");
-        scheme.LoadSettings(&ini);
+        (void)scheme.LoadSettings(&ini);
         for (int32_t i = 0; i < 4; ++i) {
             TSettingItem item;
             scheme.GetItem(100, i, item);

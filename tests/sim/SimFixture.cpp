@@ -37,7 +37,7 @@ void SimFixture::usePrinter(const QString& printer, const QString& schemeResourc
     SchemeOptions = std::make_unique<TSchemeOptions2>();
     const IniFile scheme = IniFile::fromBytes(Resources::find(schemeResource).value_or(""));
     SchemeOptions->LoadDriverSettings(&scheme);
-    SchemeOptions->LoadSettings(&scheme);
+    (void)SchemeOptions->LoadSettings(&scheme);
 }
 
 QByteArray SimFixture::sentFrames(const QString& id) const

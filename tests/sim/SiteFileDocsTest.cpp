@@ -68,7 +68,7 @@ TEST_P(SiteFileExample, EveryUsbPrinterGivesAllItsValues)
         SchemeOptions = std::make_unique<TSchemeOptions2>();
         const IniFile ini = IniFile::fromBytes(*scheme);
         SchemeOptions->LoadDriverSettings(&ini);
-        SchemeOptions->LoadSettings(&ini);
+        (void)SchemeOptions->LoadSettings(&ini);
 
         const Status written = SchemeOptions->CreatePrinterValuesIni_ForPage(101);
         ASSERT_TRUE(written) << written.error().toStdString();

@@ -91,8 +91,8 @@ UiFixture::UiFixture(const TestScheme& scheme, const TestScheme& printerScheme,
     CurrentPrinter = u"T"_qs;
     SchemeOptions = std::make_unique<TSchemeOptions2>();
     const QByteArray path = writeScheme(scheme.text());
-    SchemeOptions->LoadFromFile(QString::fromUtf8(path));
-    SchemeOptions->LoadPrinterMenu(QString::fromUtf8(path));
+    (void)SchemeOptions->LoadFromFile(QString::fromUtf8(path));
+    (void)SchemeOptions->LoadPrinterMenu(QString::fromUtf8(path));
 }
 
 QByteArray UiFixture::takeFrames()

@@ -46,7 +46,7 @@ protected:
         SchemeOptions = std::make_unique<TSchemeOptions2>();
         const IniFile scheme = IniFile::fromBytes(schemeText);
         SchemeOptions->LoadDriverSettings(&scheme);
-        SchemeOptions->LoadSettings(&scheme);
+        (void)SchemeOptions->LoadSettings(&scheme);
         CurrentPage = 99;
     }
 
