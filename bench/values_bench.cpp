@@ -69,7 +69,7 @@ void BM_MenuDownload(benchmark::State& state)
     qputenv("TMPDIR", work.path().toUtf8());
     sim::SiteConfig site = *sim::parseSite(
         "[Printer.Bench]\nPort=USB001\n[Device.d]\nPort=USB001\nDeviceFile=f\nDeviceId=MFG:V;MDL:B;\n",
-        QDir::tempPath(), nullptr);
+        QDir::tempPath());
     site.devices[0].config.menuText = largestMenu();
     sim::installSimulatedPlatform(std::make_shared<sim::SimSite>(site));
     CurrentPrinter = QStringLiteral("Bench");

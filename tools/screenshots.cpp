@@ -269,10 +269,11 @@ int main(int argc, char** argv)
         return ps::kExitUsage;
     }
     QDir().mkpath(args[0]);
-    QString error;
-    if (!ps::LoadMessageTable(QStringLiteral("RESSTRING"), &error) ||
-        !ps::sim::installPlatformFromEnvironment(&error)) {
-        std::fprintf(stderr, "screenshots: %s\n", qPrintable(error));
+    ps::Status ready = ps::LoadMessageTable(QStringLiteral("RESSTRING"));
+    if (ready)
+        ready = ps::sim::installPlatformFromEnvironment();
+    if (!ready) {
+        std::fprintf(stderr, "screenshots: %s\n", qPrintable(ready.error()));
         return ps::kExitFailed;
     }
     ScreenshotFactory factory(args[0]);

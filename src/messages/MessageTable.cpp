@@ -83,17 +83,18 @@ void fillTexts(const IniFile& ini, const QString& section, const QString& tail,
 
 } // namespace
 
-bool LoadMessageTable(const QString& resourceName, QString* error)
+Status LoadMessageTable(const QString& resourceName)
 {
     MessageTable.Language = LanguageFromLangId(Platform::system().defaultLanguageId());
     const auto bytes = Resources::find(resourceName);
-    if (!bytes && error)
-        *error = QStringLiteral("The program's message resource \"%1\" is missing.").arg(resourceName);
     const IniFile ini = bytes ? IniFile::fromBytes(*bytes) : IniFile();
     const QString tail = LanguageTail(QStringLiteral("."));
     fillTexts(ini, QStringLiteral("Infos"), tail, MessageFields(), MessageTable);
     fillTexts(ini, QStringLiteral("Captions"), tail, DesignCaptionFields(), DesignCaptions);
-    return bytes.has_value();
+    if (!bytes)
+        return fail(
+            QStringLiteral("The program's message resource \"%1\" is missing.").arg(resourceName));
+    return {};
 }
 
 } // namespace ps

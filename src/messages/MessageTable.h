@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignCaptions.h"
+#include "platform/Result.h"
 
 #include <QString>
 #include <cstdint>
@@ -43,8 +44,8 @@ QString LanguageTail(const QString& prefix);
 QString UnescapeLineBreaks(QString text);
 
 // Fills MessageTable (section [Infos]) and DesignCaptions (section [Captions]) from the named
-// INI resource in the system's language. False, with the reason in *error, when the resource
-// is missing; every field then holds its built-in text.
-bool LoadMessageTable(const QString& resourceName, QString* error = nullptr);
+// INI resource in the system's language. Fails, with the reason, when the resource is
+// missing; every field then holds its built-in text.
+Status LoadMessageTable(const QString& resourceName);
 
 } // namespace ps

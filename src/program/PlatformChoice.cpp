@@ -22,28 +22,28 @@ QString ChosenPlatformName()
                                                                 : QStringLiteral("sim");
 }
 
-int InstallChosenPlatform(QString* error)
+Result<void, PlatformFailure> InstallChosenPlatform()
 {
+    const auto failure = [](int exitStatus, QString reason) {
+        return Unexpected<PlatformFailure>{{exitStatus, std::move(reason)}};
+    };
     const QString platform = ChosenPlatformName();
     if (platform == u"system") {
         installSystemPlatform();
-        return kExitOk;
+        return {};
     }
     if (platform == u"sim") {
-        if (!sim::installPlatformFromEnvironment(error))
-            return kExitUsage;
+        if (const Status installed = sim::installPlatformFromEnvironment(); !installed)
+            return failure(kExitUsage, installed.error());
         // Checked before anything is set: a set that the printers cannot keep is not a success.
-        if (const auto state = sim::usableSiteStateFolder(); !state) {
-            if (error)
-                *error = state.error();
-            return kExitFailed;
-        }
-        return kExitOk;
+        if (const auto state = sim::usableSiteStateFolder(); !state)
+            return failure(kExitFailed, state.error());
+        return {};
     }
-    if (error)
-        *error = QStringLiteral("PRINTER_SETTINGS_PLATFORM=%1 is not available; use system or sim.")
-                     .arg(platform);
-    return kExitUsage;
+    return failure(
+        kExitUsage,
+        QStringLiteral("PRINTER_SETTINGS_PLATFORM=%1 is not available; use system or sim.")
+            .arg(platform));
 }
 
 namespace {

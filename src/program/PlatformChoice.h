@@ -1,16 +1,25 @@
 #pragma once
 
+#include "platform/Result.h"
+
 #include <QString>
 #include <QTextStream>
 
 namespace ps {
 
+// Why the chosen platform cannot be set up: the exit status the program ends with, and the
+// reason it names.
+struct PlatformFailure {
+    int exitStatus = 0;
+    QString reason;
+};
+
 // Sets up the platform the environment asks for: PRINTER_SETTINGS_PLATFORM "system" (the
 // machine's CUPS queues and USB printers) or "sim" (the simulated site). Unset or empty, a
 // site file (PRINTER_SETTINGS_SITE) chooses the simulated site and the system is the default.
-// kExitOk, or the exit status with the reason: kExitUsage when the choice cannot be used,
-// kExitFailed when the simulated site's state folder is not the user's own.
-int InstallChosenPlatform(QString* error);
+// Fails with kExitUsage when the choice cannot be used, kExitFailed when the simulated site's
+// state folder is not the user's own.
+Result<void, PlatformFailure> InstallChosenPlatform();
 // The platform the environment chooses, as InstallChosenPlatform reads it: "system", "sim", or
 // the unknown name it was given.
 QString ChosenPlatformName();

@@ -166,9 +166,8 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
         return errStream ? *errStream : errStream.emplace(stderr);
     };
 
-    QString error;
-    if (!LoadMessageTable(QStringLiteral("RESSTRING"), &error)) {
-        err() << "printer-settings: " << error << "\n";
+    if (const Status messages = LoadMessageTable(QStringLiteral("RESSTRING")); !messages) {
+        err() << "printer-settings: " << messages.error() << "\n";
         return kExitFailed;
     }
     const QStringList& args = commandLine.arguments;
@@ -195,18 +194,18 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
             err() << "printer-settings: --list-printers takes only --json\n";
             return kExitUsage;
         }
-        if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
-            err() << "printer-settings: " << error << "\n";
-            return status;
+        if (const auto installed = InstallChosenPlatform(); !installed) {
+            err() << "printer-settings: " << installed.error().reason << "\n";
+            return installed.error().exitStatus;
         }
         startTrace(traceFile, QStringLiteral("-"), err());
         return ListPrinters(out(), err(), json);
     }
     // Settings snapshots: export, compare, apply.
     if (IsSnapshotCommand(args.value(0))) {
-        if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
-            err() << "printer-settings: " << error << "\n";
-            return status;
+        if (const auto installed = InstallChosenPlatform(); !installed) {
+            err() << "printer-settings: " << installed.error().reason << "\n";
+            return installed.error().exitStatus;
         }
         startTrace(traceFile, args.value(1), err());
         return RunSnapshotCommand(args, out(), err());
@@ -217,9 +216,9 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
         return kExitUsage;
     }
 
-    if (const int status = InstallChosenPlatform(&error); status != kExitOk) {
-        err() << "printer-settings: " << error << "\n";
-        return status;
+    if (const auto installed = InstallChosenPlatform(); !installed) {
+        err() << "printer-settings: " << installed.error().reason << "\n";
+        return installed.error().exitStatus;
     }
     startTrace(traceFile, args.value(0), err());
     if (windows && windows->setUp)

@@ -55,57 +55,53 @@ QList<uint32_t> numberList(const QString& text)
 // The ink-jet values a device starts with: the clock (its local time), the drying wait, the
 // vertical value, the feed values per mode and the locks. Keys not given keep the model's
 // values.
-bool readInkjetValues(const IniSection& s, const QString& section, vprinter::PrinterConfig& c,
-                      QString* error)
+Status readInkjetValues(const IniSection& s, const QString& section, vprinter::PrinterConfig& c)
 {
     vprinter::InkjetState ink = c.inkjet.value_or(vprinter::inkjetDefaults(c.modelCode));
     bool given = false;
-    auto number = [&](const char16_t* key, int64_t min, int64_t max) -> std::optional<int64_t> {
+    // Nothing when the key is not given.
+    auto number = [&](const char16_t* key, int64_t min,
+                      int64_t max) -> Result<std::optional<int64_t>> {
         const QString text = s.readString(QStringView(key), {});
         if (text.isEmpty())
-            return std::nullopt;
+            return std::optional<int64_t>();
         const auto n = numberIn(text, min, max);
-        if (!n) {
-            *error = QStringLiteral("[%1] %2=%3: a number from %4 to %5.")
-                         .arg(section, QString::fromUtf16(key), text)
-                         .arg(min)
-                         .arg(max);
-            return std::nullopt;
-        }
+        if (!n)
+            return fail(QStringLiteral("[%1] %2=%3: a number from %4 to %5.")
+                            .arg(section, QString::fromUtf16(key), text)
+                            .arg(min)
+                            .arg(max));
         given = true;
-        return *n;
+        return std::optional<int64_t>(*n);
     };
     const QString clock = s.readString(u"Clock", {});
     if (!clock.isEmpty()) {
         QDateTime at = QDateTime::fromString(clock.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!at.isValid()) {
-            *error = QStringLiteral("[%1] Clock=%2: write yyyy-mm-dd hh:mm:ss.").arg(section, clock);
-            return false;
-        }
+        if (!at.isValid())
+            return fail(
+                QStringLiteral("[%1] Clock=%2: write yyyy-mm-dd hh:mm:ss.").arg(section, clock));
         at.setTimeSpec(Qt::UTC);
         c.clockStartSecs = at.toSecsSinceEpoch();
     }
-    if (const auto v = number(u"DryTime", 0, 0xFFFF))
-        ink.dryTime = uint16_t(*v);
-    else if (!error->isEmpty())
-        return false;
-    if (const auto v = number(u"Vertical", INT16_MIN, INT16_MAX))
-        ink.vertical = int16_t(*v);
-    else if (!error->isEmpty())
-        return false;
+    const auto dryTime = number(u"DryTime", 0, 0xFFFF);
+    if (!dryTime)
+        return fail(dryTime.error());
+    if (*dryTime)
+        ink.dryTime = uint16_t(**dryTime);
+    const auto vertical = number(u"Vertical", INT16_MIN, INT16_MAX);
+    if (!vertical)
+        return fail(vertical.error());
+    if (*vertical)
+        ink.vertical = int16_t(**vertical);
     const QStringList feed = s.readString(u"Feed", {}).split(u',', Qt::SkipEmptyParts);
-    if (feed.size() > int(ink.feed.size())) {
-        *error = QStringLiteral("[%1] Feed: at most %2 values, one per mode.")
-                     .arg(section)
-                     .arg(ink.feed.size());
-        return false;
-    }
+    if (feed.size() > int(ink.feed.size()))
+        return fail(QStringLiteral("[%1] Feed: at most %2 values, one per mode.")
+                        .arg(section)
+                        .arg(ink.feed.size()));
     for (int m = 0; m < feed.size(); ++m) {
         const auto n = numberIn(feed[m], 0, 255);
-        if (!n) {
-            *error = QStringLiteral("[%1] Feed: %2 is not a byte value.").arg(section, feed[m]);
-            return false;
-        }
+        if (!n)
+            return fail(QStringLiteral("[%1] Feed: %2 is not a byte value.").arg(section, feed[m]));
         ink.feed[size_t(m)] = uint8_t(*n);
         given = true;
     }
@@ -118,13 +114,12 @@ bool readInkjetValues(const IniSection& s, const QString& section, vprinter::Pri
     }
     if (given)
         c.inkjet = ink;
-    return true;
+    return {};
 }
 
 // The ink-jet alignment per print mode and the page counters (Alignment.<mode>,
 // AlignmentOther, Counter.<selector>), over the model's own.
-bool readInkAdjustments(const IniSection& s, const QString& section, vprinter::PrinterConfig& c,
-                        QString* error)
+Status readInkAdjustments(const IniSection& s, const QString& section, vprinter::PrinterConfig& c)
 {
     vprinter::InkjetState ink = c.inkjet.value_or(vprinter::inkjetDefaults(c.modelCode));
     bool given = false;
@@ -144,57 +139,49 @@ bool readInkAdjustments(const IniSection& s, const QString& section, vprinter::P
         if (key.startsWith(u"Alignment.", Qt::CaseInsensitive)) {
             const auto mode = code(key, 10);
             const auto value = number(key, -128, 255);
-            if (!mode || !value) {
-                *error = QStringLiteral("[%1] %2: write Alignment.<print mode code>=<-128..255>.")
-                             .arg(section, key);
-                return false;
-            }
+            if (!mode || !value)
+                return fail(
+                    QStringLiteral("[%1] %2: write Alignment.<print mode code>=<-128..255>.")
+                        .arg(section, key));
             ink.alignment.insert(uint8_t(*mode), uint8_t(*value));
         } else if (key.startsWith(u"Counter.", Qt::CaseInsensitive)) {
             const auto selector = code(key, 8);
             bool ok = false;
             const qulonglong value = s.readString(key, {}).trimmed().toULongLong(&ok, 0);
-            if (!selector || !ok || value > 0xFFFFFFFFull) {
-                *error = QStringLiteral("[%1] %2: write Counter.<selector>=<0..4294967295>.")
-                             .arg(section, key);
-                return false;
-            }
+            if (!selector || !ok || value > 0xFFFFFFFFull)
+                return fail(QStringLiteral("[%1] %2: write Counter.<selector>=<0..4294967295>.")
+                                .arg(section, key));
             ink.counters.insert(uint8_t(*selector), uint32_t(value));
             given = true;
         }
     }
     if (s.value(u"AlignmentOther")) {
         const auto value = number(u"AlignmentOther"_qs, -128, 255);
-        if (!value) {
-            *error = QStringLiteral("[%1] AlignmentOther: write a number from -128 to 255.").arg(section);
-            return false;
-        }
+        if (!value)
+            return fail(QStringLiteral("[%1] AlignmentOther: write a number from -128 to 255.")
+                            .arg(section));
         ink.alignmentOther = uint8_t(*value);
     }
     if (given)
         c.inkjet = ink;
-    return true;
+    return {};
 }
 
-bool readDevice(const IniFile& ini, const QString& section, const QString& baseFolder,
-                SiteDevice& device, QString* error)
+Status readDevice(const IniFile& ini, const QString& section, const QString& baseFolder,
+                  SiteDevice& device)
 {
     const IniSection s = ini.section(section);
     device.id = section.mid(kDevicePrefix.size());
     device.usb = s.readString(u"Bus", QStringLiteral("USB")).compare(u"USB", Qt::CaseInsensitive) == 0;
     device.port = s.readString(u"Port", {});
-    if (device.port.isEmpty()) {
-        *error = QStringLiteral("[%1] names no Port.").arg(section);
-        return false;
-    }
+    if (device.port.isEmpty())
+        return fail(QStringLiteral("[%1] names no Port.").arg(section));
     const QString scheme = s.readString(u"Scheme", {});
     if (!scheme.isEmpty()) {
         const auto bytes = schemeBytes(scheme, baseFolder);
-        if (!bytes) {
-            *error = QStringLiteral("[%1] Scheme=%2 is neither a built-in scheme nor a file.")
-                         .arg(section, scheme);
-            return false;
-        }
+        if (!bytes)
+            return fail(QStringLiteral("[%1] Scheme=%2 is neither a built-in scheme nor a file.")
+                            .arg(section, scheme));
         device.config = vprinter::configFromScheme(*bytes);
     }
     vprinter::PrinterConfig& c = device.config;
@@ -206,10 +193,8 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
         c.menuScheme.clear();
     } else if (menu.compare(u"scheme", Qt::CaseInsensitive) != 0) {
         const auto bytes = schemeBytes(menu, baseFolder);
-        if (!bytes) {
-            *error = QStringLiteral("[%1] Menu=%2 cannot be read.").arg(section, menu);
-            return false;
-        }
+        if (!bytes)
+            return fail(QStringLiteral("[%1] Menu=%2 cannot be read.").arg(section, menu));
         c.menuText = *bytes;
         c.menuScheme.clear();
         c.hasMenu = true;
@@ -218,11 +203,9 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     if (!replay.isEmpty()) {
         const QString path = QDir(baseFolder).absoluteFilePath(replay);
         const auto recording = trace::readRecording(path);
-        if (!recording) {
-            *error = QStringLiteral("[%1] Replay=%2: the recording cannot be replayed: %3")
-                         .arg(section, replay, recording.error());
-            return false;
-        }
+        if (!recording)
+            return fail(QStringLiteral("[%1] Replay=%2: the recording cannot be replayed: %3")
+                            .arg(section, replay, recording.error()));
         c.replay = std::make_shared<const vprinter::ReplayScript>(
             vprinter::ReplayScript::fromRecording(*recording, replay));
     }
@@ -237,18 +220,16 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
     c.modelName = s.readString(u"ModelName", c.modelName);
     c.firmwareVersion = s.readString(u"Firmware", c.firmwareVersion);
     const int32_t detected = s.readInteger(u"DetectedPageLength", c.detectedPageLength);
-    if (detected < 0 || detected > 0xFFFF) {
-        *error = QStringLiteral("[%1] DetectedPageLength=%2: write a length in 1/60 inch from 0 "
-                                "to 65535.")
-                     .arg(section)
-                     .arg(detected);
-        return false;
-    }
+    if (detected < 0 || detected > 0xFFFF)
+        return fail(QStringLiteral("[%1] DetectedPageLength=%2: write a length in 1/60 inch from 0 "
+                                   "to 65535.")
+                        .arg(section)
+                        .arg(detected));
     c.detectedPageLength = uint16_t(detected);
-    if (!readInkjetValues(s, section, c, error))
-        return false;
-    if (!readInkAdjustments(s, section, c, error))
-        return false;
+    if (const Status values = readInkjetValues(s, section, c); !values)
+        return values;
+    if (const Status adjustments = readInkAdjustments(s, section, c); !adjustments)
+        return adjustments;
     c.latencyMs = s.readInteger(u"Latency", int32_t(c.latencyMs));
     c.replyChunkBytes = s.readInteger(u"ChunkBytes", c.replyChunkBytes);
     c.chunkIntervalMs = s.readInteger(u"ChunkInterval", int32_t(c.chunkIntervalMs));
@@ -270,11 +251,9 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
         const QStringList ends = period.split(u'-');
         const auto from = parseIntText(ends.value(0).trimmed(), HexPrefixes::DollarOr0xEitherCase);
         const auto until = parseIntText(ends.value(1).trimmed(), HexPrefixes::DollarOr0xEitherCase);
-        if (ends.size() != 2 || !from || !until) {
-            *error = QStringLiteral("[%1] Busy=%2: periods are written from-until in ms.")
-                         .arg(section, period);
-            return false;
-        }
+        if (ends.size() != 2 || !from || !until)
+            return fail(QStringLiteral("[%1] Busy=%2: periods are written from-until in ms.")
+                            .arg(section, period));
         c.busy.push_back({*from, *until});
     }
     for (const QString& key : s.keys()) {
@@ -282,10 +261,9 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
             continue;
         const auto code = parseIntText(QStringView(key).sliced(6), HexPrefixes::DollarOr0xEitherCase);
         const auto value = parseIntText(s.readString(key, {}), HexPrefixes::DollarOr0xEitherCase);
-        if (!code || *code < 0 || *code > 255 || !value) {
-            *error = QStringLiteral("[%1] %2: write Value.<item code>=<number>.").arg(section, key);
-            return false;
-        }
+        if (!code || *code < 0 || *code > 255 || !value)
+            return fail(
+                QStringLiteral("[%1] %2: write Value.<item code>=<number>.").arg(section, key));
         c.settings[uint8_t(*code)].value = *value;
     }
     for (const QString& key : s.keys()) {
@@ -293,13 +271,12 @@ bool readDevice(const IniFile& ini, const QString& section, const QString& baseF
             continue;
         const auto code = parseIntText(QStringView(key).sliced(6), HexPrefixes::DollarOr0xEitherCase);
         const int32_t width = s.readInteger(key, 1);
-        if (!code || *code < 0 || *code > 255 || width < 1 || width > 3) {
-            *error = QStringLiteral("[%1] %2: write Width.<item code>=1, 2 or 3.").arg(section, key);
-            return false;
-        }
+        if (!code || *code < 0 || *code > 255 || width < 1 || width > 3)
+            return fail(
+                QStringLiteral("[%1] %2: write Width.<item code>=1, 2 or 3.").arg(section, key));
         c.settings[uint8_t(*code)].width = uint8_t(width);
     }
-    return true;
+    return {};
 }
 
 void readPrinter(const IniFile& ini, const QString& section, const QString& baseFolder,
@@ -322,10 +299,8 @@ void readPrinter(const IniFile& ini, const QString& section, const QString& base
 
 } // namespace
 
-std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseFolder,
-                                    QString* error)
+Result<SiteConfig> parseSite(const QByteArray& text, const QString& baseFolder)
 {
-    QString why;
     const IniFile ini = IniFile::fromBytes(text);
     SiteConfig site;
     site.driverDirectory = ini.readString(u"Site", u"DriverDirectory", {});
@@ -338,11 +313,8 @@ std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseF
             site.printers.append(printer);
         } else if (section.startsWith(kDevicePrefix, Qt::CaseInsensitive)) {
             SiteDevice device;
-            if (!readDevice(ini, section, baseFolder, device, &why)) {
-                if (error)
-                    *error = why;
-                return std::nullopt;
-            }
+            if (const Status read = readDevice(ini, section, baseFolder, device); !read)
+                return fail(read.error());
             site.devices.append(device);
         }
     }
@@ -354,24 +326,20 @@ std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseF
     return site;
 }
 
-std::optional<SiteConfig> loadSiteFile(const QString& path, QString* error)
+Result<SiteConfig> loadSiteFile(const QString& path)
 {
     // A regular file only: a FIFO is refused instead of waited on.
     const auto bytes = ReadRegularFile(path, IniFile::kMaxFileBytes, true);
-    if (!bytes) {
-        if (error)
-            *error = QStringLiteral("cannot read the site file %1: %2").arg(path, bytes.error());
-        return std::nullopt;
-    }
-    return parseSite(*bytes, QFileInfo(path).absolutePath(), error);
+    if (!bytes)
+        return fail(QStringLiteral("cannot read the site file %1: %2").arg(path, bytes.error()));
+    return parseSite(*bytes, QFileInfo(path).absolutePath());
 }
 
 SiteConfig demoSite()
 {
-    QString error;
     auto site = parseSite(Resources::find(QStringLiteral("demo-site.ini")).value_or(QByteArray()),
-                          QDir::currentPath(), &error);
-    return site.value_or(SiteConfig{});
+                          QDir::currentPath());
+    return site ? std::move(*site) : SiteConfig{};
 }
 
 } // namespace ps::sim

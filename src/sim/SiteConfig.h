@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Result.h"
 #include "vprinter/VirtualPrinter.h"
 
 #include <QList>
@@ -43,12 +44,11 @@ struct SiteConfig {
     bool freshState = false;            // the state file is removed: factory values
 };
 
-// Reads a site file (see docs/site-file.md). Nothing, with the reason in *error, when the
-// file cannot be read or a printer or device is described wrongly.
-std::optional<SiteConfig> loadSiteFile(const QString& path, QString* error);
+// Reads a site file (see docs/site-file.md). Fails, with the reason, when the file cannot be
+// read or a printer or device is described wrongly.
+Result<SiteConfig> loadSiteFile(const QString& path);
 // The same from the text of a site file; relative paths are taken from baseFolder.
-std::optional<SiteConfig> parseSite(const QByteArray& text, const QString& baseFolder,
-                                    QString* error);
+Result<SiteConfig> parseSite(const QByteArray& text, const QString& baseFolder);
 
 // The built-in demo site.
 SiteConfig demoSite();

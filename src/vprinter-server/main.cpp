@@ -77,23 +77,19 @@ std::optional<qint64> parseCount(const QString& text, qint64 max)
 }
 
 // The device behind the named printer's port.
-const sim::SiteDevice* deviceOf(const sim::SiteConfig& site, const QString& printerName,
-                                QString* error)
+Result<const sim::SiteDevice*> deviceOf(const sim::SiteConfig& site, const QString& printerName)
 {
     const auto printer =
         std::find_if(site.printers.begin(), site.printers.end(), [&](const auto& p) {
             return p.name.compare(printerName, Qt::CaseInsensitive) == 0;
         });
-    if (printer == site.printers.end()) {
-        *error = QStringLiteral("the site has no printer named \"%1\"").arg(printerName);
-        return nullptr;
-    }
+    if (printer == site.printers.end())
+        return fail(QStringLiteral("the site has no printer named \"%1\"").arg(printerName));
     for (const sim::SiteDevice& device : site.devices)
         if (device.port.compare(printer->port, Qt::CaseInsensitive) == 0)
             return &device;
-    *error = QStringLiteral("printer \"%1\" has no virtual printer behind its port %2")
-                 .arg(printer->name, printer->port);
-    return nullptr;
+    return fail(QStringLiteral("printer \"%1\" has no virtual printer behind its port %2")
+                    .arg(printer->name, printer->port));
 }
 
 } // namespace
@@ -191,21 +187,20 @@ int main(int argc, char** argv)
         return kUsageError;
     }
 
-    QString error;
-    const std::optional<sim::SiteConfig> site =
-        parser.isSet(siteOption) ? sim::loadSiteFile(parser.value(siteOption), &error)
-                                 : std::optional(sim::demoSite());
+    const Result<sim::SiteConfig> site =
+        parser.isSet(siteOption) ? sim::loadSiteFile(parser.value(siteOption)) : sim::demoSite();
     if (!site) {
-        printError(error);
+        printError(site.error());
         return kUsageError;
     }
     const QString printerName =
         parser.isSet(printerOption) ? parser.value(printerOption) : kDefaultPrinter;
-    const sim::SiteDevice* device = deviceOf(*site, printerName, &error);
-    if (!device) {
-        printError(error);
+    const auto found = deviceOf(*site, printerName);
+    if (!found) {
+        printError(found.error());
         return kUsageError;
     }
+    const sim::SiteDevice* device = *found;
     const QString transcript =
         parser.isSet(transcriptOption) ? parser.value(transcriptOption) : device->transcript;
     if (!transcript.isEmpty()) {

@@ -67,8 +67,9 @@ TEST(MessageTable, ReadsTheResourceByItsRules)
 TEST(MessageTable, MissingResourceLeavesTheBuiltInTexts)
 {
     test::TestPlatform english(0x0409);
-    QString error;
-    EXPECT_FALSE(LoadMessageTable(u"NoSuchResource"_qs, &error));
+    const Status loaded = LoadMessageTable(u"NoSuchResource"_qs);
+    const QString error = loaded ? QString() : loaded.error();
+    EXPECT_FALSE(loaded);
     EXPECT_TRUE(error.contains(u"NoSuchResource"_qs));
     EXPECT_EQ(MessageTable.HintTitle, u"Hint"_qs);
     EXPECT_EQ(MessageTable.ReadPrinterFailRetry, u"Printer communication error !"_qs);

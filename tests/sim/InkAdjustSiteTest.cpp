@@ -7,18 +7,16 @@
 namespace ps {
 namespace {
 
-std::optional<sim::SiteConfig> site(const QByteArray& keys, QString* error)
+Result<sim::SiteConfig> site(const QByteArray& keys)
 {
-    return sim::parseSite("[Device.d]\nPort=USB001\nModelCode=3C10\n" + keys, {}, error);
+    return sim::parseSite("[Device.d]\nPort=USB001\nModelCode=3C10\n" + keys, {});
 }
 
 TEST(InkAdjustSite, KeysSetTheValuesOverTheModelsOwn)
 {
-    QString error;
     const auto config = site("Alignment.01=-3\nAlignment.0x05=0xFA\nAlignmentOther=7\n"
-                             "Vertical=-150\nCounter.05=4294967295\nCounter.02=0\n",
-                             &error);
-    ASSERT_TRUE(config) << error.toStdString();
+                             "Vertical=-150\nCounter.05=4294967295\nCounter.02=0\n");
+    ASSERT_TRUE(config) << config.error().toStdString();
     const auto& ink = config->devices[0].config.inkjet;
     ASSERT_TRUE(ink);
     EXPECT_EQ(ink->alignment.value(0x01), 0xFD);
@@ -31,7 +29,7 @@ TEST(InkAdjustSite, KeysSetTheValuesOverTheModelsOwn)
     EXPECT_EQ(ink->dryTime, 100); // untouched
 
     // Without the keys the printer starts from its model's values.
-    EXPECT_FALSE(site({}, &error)->devices[0].config.inkjet);
+    EXPECT_FALSE(site({})->devices[0].config.inkjet);
 }
 
 TEST(InkAdjustSite, AValueOutOfRangeIsRefusedWithTheKeyNamed)
@@ -50,8 +48,9 @@ TEST(InkAdjustSite, AValueOutOfRangeIsRefusedWithTheKeyNamed)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
-        QString error;
-        EXPECT_FALSE(site(c.keys, &error));
+        const auto refused = site(c.keys);
+        const QString error = refused ? QString() : refused.error();
+        EXPECT_FALSE(refused);
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
     }
 }

@@ -11,9 +11,8 @@ namespace ps::test {
 SimFixture::SimFixture(const QByteArray& siteText, const QString& baseFolder)
     : clock(new VirtualClock), scopedClock(std::unique_ptr<Clock>(clock))
 {
-    QString error;
     const QString base = baseFolder.isEmpty() ? QDir::currentPath() : baseFolder;
-    auto config = siteText.isEmpty() ? sim::demoSite() : *sim::parseSite(siteText, base, &error);
+    auto config = siteText.isEmpty() ? sim::demoSite() : *sim::parseSite(siteText, base);
     site = std::make_shared<sim::SimSite>(std::move(config));
     m_oldSpooler = Platform::setSpooler(std::make_unique<sim::SimSpooler>(site));
     m_oldVendor = Platform::setVendorUsb(std::make_unique<sim::SimVendorUsb>(site));

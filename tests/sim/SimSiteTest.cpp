@@ -54,7 +54,7 @@ TEST_F(SimSiteTest, JobsAreCountedByStatus)
 {
     const QByteArray text = "[Printer.Busy]\nPort=LPT1\nJobs=0x10, 0x1, 0x2, 0x1000, 0\n"
                             "[Printer.Idle]\nPort=LPT2\n";
-    test::SimFixture::site = std::make_shared<sim::SimSite>(*sim::parseSite(text, {}, nullptr));
+    test::SimFixture::site = std::make_shared<sim::SimSite>(*sim::parseSite(text, {}));
     sim::installSimulatedPlatform(site);
     EXPECT_EQ(GetPrinterJobCount(u"Busy"_qs), 2);
     EXPECT_EQ(GetPrinterJobCount(u"Idle"_qs), 0);
@@ -120,24 +120,25 @@ TEST(SiteFile, ReportsWhatIsWrong)
         {"[Device.x]\nPort=USB001\nFeed=1,256\n", "256"},
     };
     for (const auto& c : cases) {
-        QString error;
-        EXPECT_FALSE(sim::parseSite(c.text, QDir::tempPath(), &error));
+        const auto refused = sim::parseSite(c.text, QDir::tempPath());
+        const QString error = refused ? QString() : refused.error();
+        EXPECT_FALSE(refused);
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
-    QString error;
-    EXPECT_FALSE(sim::loadSiteFile(u"/nonexistent/site.ini"_qs, &error));
+    const auto missing = sim::loadSiteFile(u"/nonexistent/site.ini"_qs);
+    const QString error = missing ? QString() : missing.error();
+    EXPECT_FALSE(missing);
     EXPECT_FALSE(error.isEmpty());
 }
 
 // A device's ink-jet values at power-on come from the site; what is not given is the model's.
 TEST(SiteFile, SetsTheInkjetValuesAPrinterStartsWith)
 {
-    QString error;
     const auto site = sim::parseSite("[Device.x]\nPort=USB001\nModelCode=3C12\n"
                                      "Clock=2025-08-01 09:05:03\nDryTime=3\nVertical=-4\n"
                                      "Feed=1, 2\nScreenLocked=0\n",
-                                     QDir::tempPath(), &error);
-    ASSERT_TRUE(site) << error.toStdString();
+                                     QDir::tempPath());
+    ASSERT_TRUE(site) << site.error().toStdString();
     const vprinter::PrinterConfig& c = site->devices[0].config;
     EXPECT_EQ(c.clockStartSecs, 1754039103);
     ASSERT_TRUE(c.inkjet);
@@ -148,7 +149,7 @@ TEST(SiteFile, SetsTheInkjetValuesAPrinterStartsWith)
     EXPECT_TRUE(c.inkjet->paperBoxLocked);
     EXPECT_EQ(c.inkjet->alignmentOther, 6); // the 3C12's own
 
-    const auto plain = sim::parseSite("[Device.x]\nPort=USB001\n", QDir::tempPath(), &error);
+    const auto plain = sim::parseSite("[Device.x]\nPort=USB001\n", QDir::tempPath());
     ASSERT_TRUE(plain);
     EXPECT_FALSE(plain->devices[0].config.inkjet);
 }

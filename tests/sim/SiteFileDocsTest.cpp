@@ -51,8 +51,8 @@ protected:
 
 TEST_P(SiteFileExample, EveryUsbPrinterGivesAllItsValues)
 {
-    QString error;
-    ASSERT_TRUE(sim::parseSite(GetParam().text, exampleFolder(), &error)) << error.toStdString();
+    const auto parsed = sim::parseSite(GetParam().text, exampleFolder());
+    ASSERT_TRUE(parsed) << parsed.error().toStdString();
     int read = 0;
     for (const sim::SitePrinter& printer : site->config().printers) {
         const sim::SiteDevice* device = nullptr;

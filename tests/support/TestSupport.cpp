@@ -22,7 +22,7 @@ std::unique_ptr<Part> makeKept(Part** keep, Args&&... args)
 TestPlatform::TestPlatform(uint16_t langId)
     : m_scopedUi(makeKept(&m_ui)), m_scopedSystem(makeKept(&m_system, langId))
 {
-    LoadMessageTable(QStringLiteral("RESSTRING"));
+    (void)LoadMessageTable(QStringLiteral("RESSTRING"));
 }
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)

@@ -276,10 +276,12 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     ps::Platform::setSystem(std::make_unique<ps::OwnSessionSystem>());
-    QString error;
-    if (!ps::LoadMessageTable(QStringLiteral("RESSTRING"), &error) ||
-        ps::InstallChosenPlatform(&error) != 0) {
-        std::fprintf(stderr, "CupsWindowsTest: %s\n", qPrintable(error));
+    if (const ps::Status messages = ps::LoadMessageTable(QStringLiteral("RESSTRING")); !messages) {
+        std::fprintf(stderr, "CupsWindowsTest: %s\n", qPrintable(messages.error()));
+        return 1;
+    }
+    if (const auto installed = ps::InstallChosenPlatform(); !installed) {
+        std::fprintf(stderr, "CupsWindowsTest: %s\n", qPrintable(installed.error().reason));
         return 1;
     }
     return RUN_ALL_TESTS();
