@@ -2,7 +2,9 @@
 
 #include "OwnFiles.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -87,6 +89,34 @@ std::optional<int64_t> msOf(QByteArrayView text)
         ms = ms * 10 + (c - '0');
     }
     return ms;
+}
+
+// A print job recorded with its bytes (--trace-jobs): "... length=N sha256=H bytes=HEX". The
+// bytes are taken out of the text; they must be the job the length and hash describe. Nothing
+// when the text holds no bytes; an error when they are not those of the job.
+Result<std::optional<QByteArray>> jobBytesIn(QString& text)
+{
+    static const QLatin1StringView kBytes(" bytes=");
+    const qsizetype at = text.lastIndexOf(kBytes);
+    if (at < 0)
+        return std::optional<QByteArray>();
+    const QStringView hex = QStringView(text).sliced(at + kBytes.size());
+    if (hex.size() % 2 != 0 || !std::all_of(hex.begin(), hex.end(), [](QChar c) {
+            return c.unicode() < 0x80 && isHexDigit(char(c.unicode()));
+        }))
+        return fail(QStringLiteral("the print job's bytes are not hex digits in pairs"));
+    static const QRegularExpression described(
+        QStringLiteral("(?:^| )length=(\\d{1,15}) sha256=([0-9a-f]{64})$"));
+    const QString head = text.first(at);
+    const QRegularExpressionMatch match = described.match(head);
+    QByteArray job = QByteArray::fromHex(hex.toLatin1());
+    if (!match.hasMatch() || match.captured(1).toLongLong() != job.size() ||
+        match.captured(2).toLatin1() !=
+            QCryptographicHash::hash(job, QCryptographicHash::Sha256).toHex())
+        return fail(QStringLiteral("the print job's bytes are not those of its length and "
+                                   "sha256"));
+    text = head;
+    return std::optional<QByteArray>(std::move(job));
 }
 
 Unexpected<QString> lineFails(int line, const QString& why)
@@ -218,6 +248,13 @@ Result<Recording> parseRecording(QByteArrayView bytes)
                 return lineFails(line, QStringLiteral("the text holds a stray % or control "
                                                       "character"));
             record.text = *data;
+            if (record.channel == Channel::RawJob && record.direction == Direction::ToPrinter) {
+                const auto job = jobBytesIn(record.text);
+                if (!job)
+                    return lineFails(line, job.error());
+                if (*job)
+                    record.bytes = std::move(**job);
+            }
         }
         recording.records.push_back(std::move(record));
     }

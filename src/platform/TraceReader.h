@@ -21,7 +21,8 @@ struct Record {
     Channel channel = Channel::VendorUsb;
     Direction direction = Direction::ToPrinter;
     QString outcome;  // "ok", "timeout", "failed", "error", "error=N", "short=N/M"
-    QByteArray bytes; // what a byte channel's ">" or "<" record carried
+    QByteArray bytes; // what a byte channel's ">" or "<" record carried; a print job's bytes
+                      // when the recording holds them (its text then ends before "bytes=")
     QString text;     // the decoded text of every other record
 
     // Bytes sent to or read from the printer (vendor-usb, usb-device, driver).

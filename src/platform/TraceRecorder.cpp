@@ -2,7 +2,9 @@
 
 #include "Platform.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <atomic>
 #include <mutex>
 
 #include <cerrno>
@@ -23,6 +25,7 @@ struct Recorder {
     QByteArray header;
     QString model;
     QString path;
+    std::atomic<bool> jobBytes = false;
 };
 
 Recorder& recorder()
@@ -86,13 +89,14 @@ void headerLocked(Recorder& r)
     if (r.headerWritten)
         return;
     r.headerWritten = true;
+    // A recording that holds the documents printed says so at its top.
     writeLocked(r, r.header + "model " + field(r.model.isEmpty() ? QStringLiteral("-") : r.model) +
-                       "\n");
+                       "\n" + (r.jobBytes ? "jobs bytes\n" : ""));
 }
 
 } // namespace
 
-Status start(const QString& path, const QString& platform, const QString& printer)
+Status start(const QString& path, const QString& platform, const QString& printer, Jobs jobs)
 {
     Recorder& r = recorder();
     const std::lock_guard<std::mutex> guard(r.lock);
@@ -111,6 +115,8 @@ Status start(const QString& path, const QString& platform, const QString& printe
     r.startMs = Platform::clock().monotonicMs();
     r.header = "printer-settings-trace 1\nprogram " + QByteArray(PS_TRACE_VERSION) +
                "\nplatform " + field(platform) + "\nprinter " + field(printer) + "\n";
+    r.model.clear();
+    r.jobBytes = jobs == Jobs::WithBytes;
     return {};
 }
 
@@ -157,6 +163,17 @@ void stop()
     headerLocked(r);
     ::close(r.fd);
     r.fd = -1;
+}
+
+QString jobText(QByteArrayView job)
+{
+    QString text = QStringLiteral("length=%1 sha256=%2")
+                       .arg(job.size())
+                       .arg(QString::fromLatin1(
+                           QCryptographicHash::hash(job, QCryptographicHash::Sha256).toHex()));
+    if (recorder().jobBytes)
+        text += QStringLiteral(" bytes=") + QString::fromLatin1(job.toByteArray().toHex());
+    return text;
 }
 
 QString outcomeOf(uint32_t lastError)

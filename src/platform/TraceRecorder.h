@@ -15,9 +15,17 @@ namespace trace {
 
 enum class Direction { ToPrinter, FromPrinter, Answer };
 
+// How print jobs are recorded: by their length and hash (they are the user's documents), or
+// with their bytes as well when the run asks for them (--trace-jobs).
+enum class Jobs { Hashed, WithBytes };
+
 // Starts recording into `path`, a file of the user's own made anew (a link in its place is
 // replaced, not followed); why not when it cannot be made.
-Status start(const QString& path, const QString& platform, const QString& printer);
+Status start(const QString& path, const QString& platform, const QString& printer,
+             Jobs jobs = Jobs::Hashed);
+// The text of a print job's record: "length=N sha256=H", and " bytes=HEX" when the recording
+// holds the jobs' bytes.
+QString jobText(QByteArrayView job);
 // The printer's model, once the run knows it; it goes into the header.
 void setModel(const QString& model);
 // One exchange: its channel ("vendor-usb", "usb-device", "driver", "raw-job", "spooler"),

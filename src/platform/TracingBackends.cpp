@@ -5,23 +5,9 @@
 #include "Platform.h"
 #include "TraceRecorder.h"
 
-#include <QCryptographicHash>
-
 namespace ps {
 
 using trace::Direction;
-
-namespace {
-
-// A print job is recorded by its length and hash: its bytes are the user's document.
-QString jobText(const QByteArray& data)
-{
-    return QStringLiteral("length=%1 sha256=%2")
-        .arg(data.size())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex()));
-}
-
-} // namespace
 
 void WrapBackendsForTrace()
 {
@@ -189,18 +175,21 @@ std::optional<int64_t> TracingSpooler::printRaw(const QString& printer, const QS
 {
     const auto taken = m_inner->printRaw(printer, documentName, data);
     trace::note("raw-job", Direction::ToPrinter,
-                !taken                      ? QStringLiteral("error")
-                : *taken == data.size()     ? QStringLiteral("ok")
-                                            : QStringLiteral("short=%1/%2").arg(*taken).arg(data.size()),
-                QStringLiteral("printer=%1 document=%2 %3").arg(printer, documentName, jobText(data)));
+                !taken ? QStringLiteral("error")
+                : *taken == data.size()
+                    ? QStringLiteral("ok")
+                    : QStringLiteral("short=%1/%2").arg(*taken).arg(data.size()),
+                QStringLiteral("printer=%1 document=%2 %3")
+                    .arg(printer, documentName, trace::jobText(data)));
     return taken;
 }
 
 bool TracingSpooler::writePort(const QString& portOrFile, QByteArrayView data)
 {
     const bool written = m_inner->writePort(portOrFile, data);
-    trace::note("raw-job", Direction::ToPrinter, written ? QStringLiteral("ok") : QStringLiteral("error"),
-                QStringLiteral("port=%1 %2").arg(portOrFile, jobText(data.toByteArray())));
+    trace::note("raw-job", Direction::ToPrinter,
+                written ? QStringLiteral("ok") : QStringLiteral("error"),
+                QStringLiteral("port=%1 %2").arg(portOrFile, trace::jobText(data)));
     return written;
 }
 

@@ -35,8 +35,9 @@ const char kUsage[] =
     "       printer-settings --apply PRINTER FILE [--dry-run] [--force] [--json]\n"
     "       printer-settings --list-printers [--json]\n"
     "       printer-settings -h | --help | --version\n"
-    "       printer-settings --trace FILE ...  any of the above, recording its conversation\n"
-    "                                          with the printer in FILE (docs/trace-format.md)\n"
+    "       printer-settings --trace FILE [--trace-jobs] ...  any of the above, recording\n"
+    "                 its conversation with the printer in FILE (docs/trace-format.md); print\n"
+    "                 jobs as their length and hash, with --trace-jobs with their bytes too\n"
     "\n"
     "  PRINTER   the printer's name as the spooler knows it (quote names with blanks)\n"
     "  PAGE      100 base settings (default), 99 maintenance, 0 advanced; and the run modes\n"
@@ -109,11 +110,13 @@ int showScheme(const QString& path, QTextStream& out, QTextStream& err)
 
 // Starts the run's recording once its platform is in place; one that cannot be made is said
 // once and the run goes on.
-void startTrace(const QString& file, const QString& printer, QTextStream& err)
+void startTrace(const CommandLine& line, const QString& printer, QTextStream& err)
 {
+    const QString& file = line.traceFile;
     if (file.isEmpty())
         return;
-    if (const Status started = trace::start(file, ChosenPlatformName(), printer); !started) {
+    const trace::Jobs jobs = line.traceJobs ? trace::Jobs::WithBytes : trace::Jobs::Hashed;
+    if (const Status started = trace::start(file, ChosenPlatformName(), printer, jobs); !started) {
         err << "printer-settings: " << started.error() << "; the run goes on without it\n";
         err.flush();
         return;
@@ -129,13 +132,29 @@ CommandLine ReadCommandLine(int argc, const char* const* argv)
     // As the application object reads them on this system.
     for (int i = 1; i < argc; ++i)
         line.arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (line.arguments.size() >= 2 && line.arguments[0] == u"--trace") {
-        line.traceFile = line.arguments[1];
-        line.arguments.remove(0, 2);
-    } else {
-        // For runs the driver or the desktop starts.
-        line.traceFile = qEnvironmentVariable("PRINTER_SETTINGS_TRACE");
+    // "--trace FILE" and "--trace-jobs", in either order, before the rest.
+    bool traceGiven = false;
+    for (;;) {
+        if (!traceGiven && line.arguments.size() >= 2 && line.arguments[0] == u"--trace") {
+            line.traceFile = line.arguments[1];
+            line.arguments.remove(0, 2);
+            traceGiven = true;
+        } else if (!line.traceJobs && line.arguments.value(0) == u"--trace-jobs") {
+            line.traceJobs = true;
+            line.arguments.removeFirst();
+        } else {
+            break;
+        }
     }
+    // Without a recording of its own there is none to put the jobs in: left for the run to
+    // refuse.
+    if (line.traceJobs && !traceGiven) {
+        line.traceJobs = false;
+        line.arguments.prepend(QStringLiteral("--trace-jobs"));
+    }
+    // For runs the driver or the desktop starts.
+    if (!traceGiven)
+        line.traceFile = qEnvironmentVariable("PRINTER_SETTINGS_TRACE");
     // Options (help, snapshots, listings) never open a window; modes decide for themselves.
     line.showsWindows =
         !line.arguments.value(0).startsWith(u'-') && RunModeShowsWindows(line.arguments);
@@ -171,7 +190,6 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
         return kExitFailed;
     }
     const QStringList& args = commandLine.arguments;
-    const QString& traceFile = commandLine.traceFile;
     // A run without windows is over within moments: its record of exchanges is written once,
     // and its exchanges run where they are asked for, with no window messages to handle.
     if (!commandLine.showsWindows) {
@@ -198,7 +216,7 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
             err() << "printer-settings: " << installed.error().reason << "\n";
             return installed.error().exitStatus;
         }
-        startTrace(traceFile, QStringLiteral("-"), err());
+        startTrace(commandLine, QStringLiteral("-"), err());
         return ListPrinters(out(), err(), json);
     }
     // Settings snapshots: export, compare, apply.
@@ -207,8 +225,12 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
             err() << "printer-settings: " << installed.error().reason << "\n";
             return installed.error().exitStatus;
         }
-        startTrace(traceFile, args.value(1), err());
+        startTrace(commandLine, args.value(1), err());
         return RunSnapshotCommand(args, out(), err());
+    }
+    if (args.value(0) == u"--trace-jobs") {
+        err() << "printer-settings: --trace-jobs goes with --trace FILE\n";
+        return kExitUsage;
     }
     // No printer name starts with "-": a mistyped option is not sent to the spooler.
     if (args.value(0).startsWith(u'-')) {
@@ -220,7 +242,7 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
         err() << "printer-settings: " << installed.error().reason << "\n";
         return installed.error().exitStatus;
     }
-    startTrace(traceFile, args.value(0), err());
+    startTrace(commandLine, args.value(0), err());
     if (windows && windows->setUp)
         windows->setUp();
     const int status = RunStartup(args);

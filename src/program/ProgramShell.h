@@ -13,6 +13,9 @@ struct CommandLine {
     QStringList arguments;
     // "--trace FILE" before the rest, else PRINTER_SETTINGS_TRACE: the run's recording.
     QString traceFile;
+    // "--trace-jobs" with "--trace FILE", in either order: print jobs are recorded with their
+    // bytes.
+    bool traceJobs = false;
     // A run mode with windows (every mode but 101 and 102; no option opens one).
     bool showsWindows = false;
 };

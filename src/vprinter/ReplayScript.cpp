@@ -59,7 +59,8 @@ std::optional<ReplayJob> jobOf(const trace::Record& record)
     const QRegularExpressionMatch match = form.match(record.text);
     if (!match.hasMatch())
         return std::nullopt;
-    return ReplayJob{record.line, match.captured(1).toLongLong(), match.captured(2).toLatin1()};
+    return ReplayJob{record.line, match.captured(1).toLongLong(), match.captured(2).toLatin1(),
+                     record.bytes};
 }
 
 } // namespace

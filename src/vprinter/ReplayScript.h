@@ -32,11 +32,13 @@ struct ReplayStep {
     std::vector<ReplayReply> replies;
 };
 
-// A print job, as a recording holds it: its length and hash.
+// A print job, as a recording holds it: its length and hash, and its bytes when the run was
+// recorded with them (--trace-jobs).
 struct ReplayJob {
     int line = 0;
     qint64 length = 0;
     QByteArray sha256; // lower-case hex
+    QByteArray bytes;  // empty when only the length and hash were recorded
 };
 
 class ReplayScript {

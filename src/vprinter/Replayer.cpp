@@ -96,11 +96,20 @@ bool Replayer::takeJob(QByteArrayView job, int64_t nowMs)
         ++m_answered;
         return true;
     }
-    differ(trace::Channel::RawJob,
-           QStringLiteral("a print job of %1 bytes (sha256 %2)")
-               .arg(job.size())
-               .arg(QString::fromLatin1(hash)),
-           nowMs, m_jobs < m_script->jobs.size() ? m_script->jobs[m_jobs].line : 0);
+    QString what = QStringLiteral("a print job of %1 bytes (sha256 %2)")
+                       .arg(job.size())
+                       .arg(QString::fromLatin1(hash));
+    // A job recorded with its bytes shows where this one went another way.
+    if (m_jobs < m_script->jobs.size() && !m_script->jobs[m_jobs].bytes.isEmpty()) {
+        const QByteArrayView recorded(m_script->jobs[m_jobs].bytes);
+        const qsizetype common = qMin(recorded.size(), job.size());
+        qsizetype at = 0;
+        while (at < common && recorded[at] == job[at])
+            ++at;
+        what += QStringLiteral(" that differs from the recorded job at offset %1").arg(at);
+    }
+    differ(trace::Channel::RawJob, what, nowMs,
+           m_jobs < m_script->jobs.size() ? m_script->jobs[m_jobs].line : 0);
     return false;
 }
 

@@ -649,6 +649,52 @@ TEST_F(RunModesTest, ARunRecordsItsConversationWhenAsked)
     EXPECT_TRUE(QFile::exists(work(u"P1"_qs)));
 }
 
+// --trace-jobs goes with --trace FILE, before or after it, and the recording says at its top
+// that it holds the print jobs' bytes; without --trace FILE (the variable is not enough) it is
+// refused before anything is recorded or read.
+TEST_F(RunModesTest, TraceJobsGoesWithTraceFile)
+{
+    const QString file = dir.filePath(u"run.trace"_qs);
+    const struct {
+        QStringList arguments;
+        QByteArray sixthLine; // its start: after the model, a header line or the first record
+    } recorded[] = {
+        {{u"--trace"_qs, file, u"P1"_qs, u"101"_qs}, "0 "},
+        {{u"--trace"_qs, file, u"--trace-jobs"_qs, u"P1"_qs, u"101"_qs}, "jobs bytes"},
+        {{u"--trace-jobs"_qs, u"--trace"_qs, file, u"P1"_qs, u"101"_qs}, "jobs bytes"},
+    };
+    for (const auto& c : recorded) {
+        const std::string line = c.arguments.join(u' ').toStdString();
+        QFile::remove(file);
+        QFile::remove(work(u"P1"_qs));
+        const RunResult r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 0) << line << ": " << r.stdErr.toStdString();
+        EXPECT_TRUE(QFile::exists(work(u"P1"_qs))) << line;
+        const QList<QByteArray> lines = read(file).split('\n');
+        ASSERT_GE(lines.size(), 7) << line;
+        EXPECT_EQ(lines[4], "model Veltrani Test (3C10)") << line;
+        EXPECT_TRUE(lines[5].startsWith(c.sixthLine)) << line << ": " << lines[5].toStdString();
+        EXPECT_TRUE(lines[6].startsWith("0 ")) << line << ": " << lines[6].toStdString();
+    }
+
+    const QStringList refused[] = {
+        {u"--trace-jobs"_qs, u"P1"_qs, u"101"_qs},
+        {u"--trace-jobs"_qs, u"--trace"_qs},
+    };
+    QFile::remove(work(u"P1"_qs));
+    for (const QStringList& arguments : refused) {
+        const std::string line = arguments.join(u' ').toStdString();
+        QFile::remove(file);
+        const RunResult r = run(arguments, {u"PRINTER_SETTINGS_TRACE="_qs + file});
+        EXPECT_EQ(r.exitCode, 2) << line;
+        EXPECT_EQ(r.stdErr, u"printer-settings: --trace-jobs goes with --trace FILE\n"_qs) << line;
+        EXPECT_FALSE(QFile::exists(file)) << line;
+        EXPECT_FALSE(QFile::exists(work(u"P1"_qs))) << line;
+    }
+    EXPECT_TRUE(
+        run({u"--help"_qs}).stdOut.contains(u"printer-settings --trace FILE [--trace-jobs]"_qs));
+}
+
 // A name that ends in a work file's suffix would take another printer's files: refused before
 // any of them is touched.
 TEST_F(RunModesTest, PrinterNamesThatNameAnotherPrintersFilesAreRefused)

@@ -1,9 +1,11 @@
 #include "platform/TraceReader.h"
 #include "platform/Clock.h"
+#include "platform/NoPrinters.h"
 #include "platform/Platform.h"
 #include "platform/TraceRecorder.h"
 #include "platform/TracingBackends.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -101,6 +103,64 @@ TEST(TraceReader, StatusRequestsAreAnswersNotReplyBytes)
     EXPECT_EQ(read->records[1].text, u"vendor-status=0000040000000000");
 }
 
+// A spooler that takes every job whole.
+class TakingSpooler : public NoSpooler {
+public:
+    std::optional<int64_t> printRaw(const QString&, const QString&, const QByteArray& data) override
+    {
+        return data.size();
+    }
+    bool writePort(const QString&, QByteArrayView) override { return true; }
+};
+
+// Print jobs through the spooler and to a port are recorded by their length and hash; with
+// --trace-jobs with their bytes too, which the recording says at its top. The reader gives the
+// bytes apart from the text.
+TEST(TraceReader, PrintJobsAreRecordedByHashOrWithTheirBytes)
+{
+    const QByteArray job("\x1B@%page\x0C\0\n", 10); // bytes the text would have to encode
+    const QByteArray hashed =
+        "length=10 sha256=" + QCryptographicHash::hash(job, QCryptographicHash::Sha256).toHex();
+    const struct {
+        Jobs jobs;
+        QByteArray header; // after the model
+        QByteArray bytes;  // after the hash
+    } cases[] = {
+        {Jobs::Hashed, "", ""},
+        {Jobs::WithBytes, "jobs bytes\n", " bytes=1b4025706167650c000a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.toStdString());
+        Platform::setClock(std::make_unique<VirtualClock>());
+        Platform::setSpooler(std::make_unique<TakingSpooler>());
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("run.trace"));
+        ASSERT_TRUE(start(file, QStringLiteral("sim"), QStringLiteral("P"), c.jobs));
+        WrapBackendsForTrace();
+        EXPECT_EQ(Platform::spooler().printRaw(u"P"_qs, u"Check"_qs, job), job.size());
+        EXPECT_TRUE(Platform::spooler().writePort(u"LPT1"_qs, job));
+        stop();
+        Platform::endRun();
+        Platform::setClock(nullptr);
+
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray expected = "printer-settings-trace 1\nprogram " PS_VERSION_TEXT
+                                    "\nplatform sim\nprinter P\nmodel -\n" +
+                                    c.header + "0 raw-job > ok printer=P document=Check " + hashed +
+                                    c.bytes + "\n0 raw-job > ok port=LPT1 " + hashed + c.bytes +
+                                    "\n";
+        EXPECT_EQ(written.readAll().toStdString(), expected.toStdString());
+        const auto read = readRecording(file);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        ASSERT_EQ(read->records.size(), 2u);
+        EXPECT_EQ(read->records[0].text, QString::fromLatin1("printer=P document=Check " + hashed));
+        EXPECT_EQ(read->records[1].text, QString::fromLatin1("port=LPT1 " + hashed));
+        for (const Record& r : read->records)
+            EXPECT_EQ(r.bytes, c.bytes.isEmpty() ? QByteArray() : job);
+    }
+}
+
 // Lines a later version may add, header lines at its end and records of new channels, are
 // passed over.
 TEST(TraceReader, PassesOverWhatALaterVersionAdds)
@@ -131,6 +191,8 @@ TEST_P(DamagedRecording, IsRefusedNamingTheLine)
 }
 
 const QByteArray kRecord = "0 vendor-usb > ok 1B 1D 1E 05 03 01 10 1B 1D 1F\n";
+// The SHA-256 of the one byte "a".
+const QByteArray kHashOfA = "ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedRecording,
@@ -160,6 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"control character", kHeader + "0 spooler = ok a\rb\n", "line 6: the text holds"},
         Damaged{"four fields", kHeader + "0 vendor-usb > ok\n", "line 6: a record wants five"},
         Damaged{"empty line", kHeader + kRecord + "\n" + kRecord, "line 7: an empty line"},
+        Damaged{"print job bytes not hex",
+                kHeader + "0 raw-job > ok length=1 sha256=" + kHashOfA + " bytes=6\n",
+                "line 6: the print job's bytes are not hex digits in pairs"},
+        Damaged{"print job bytes of another job",
+                kHeader + "0 raw-job > ok length=1 sha256=" + kHashOfA + " bytes=62\n",
+                "line 6: the print job's bytes are not those of its length and sha256"},
+        Damaged{"print job bytes without a hash", kHeader + "0 raw-job > ok length=1 bytes=61\n",
+                "line 6: the print job's bytes are not those of its length and sha256"},
         Damaged{"text after the records", kHeader + kRecord + "model again\n",
                 "line 7: not a record"}),
     [](const testing::TestParamInfo<Damaged>& p) {

@@ -132,25 +132,40 @@ TEST(Replay, RequestsAreMatchedFrameByFrameWhateverTheWrites)
         << other.report().toStdString();
 }
 
-// A print job is recorded by its length and hash: the same job matches, another one is a
-// difference.
-TEST(Replay, PrintJobsAreMatchedByLengthAndHash)
+// A print job is recorded by its length and hash, or with its bytes too (--trace-jobs): the
+// same job matches, another one is a difference; against recorded bytes the report says where
+// it went another way.
+TEST(Replay, PrintJobsAreMatchedByLengthAndHashOrByTheirBytes)
 {
     const QByteArray job = hex("1B 40 0C");
-    const QByteArray hash = QCryptographicHash::hash(job, QCryptographicHash::Sha256).toHex();
-    Replaying r("0 raw-job > ok printer=Demo Printer document=Check length=3 sha256=" + hash +
-                "\n5 raw-job > ok printer=Demo Printer document=Check length=3 sha256=" + hash +
-                "\n");
-    r.printer->printJob(job, 0);
-    r.printer->printJob(hex("1B 40 0D"), 10);
-    const QString report = r.report();
-    EXPECT_TRUE(report.contains(u"at 10 ms the printer was sent a print job of 3 bytes (sha256 "))
-        << report.toStdString();
-    EXPECT_TRUE(
-        report.contains(u"(raw-job), which the recording does not hold; it expected line 7"))
-        << report.toStdString();
-    EXPECT_TRUE(report.endsWith(u"1 answered from the recording, 2 difference(s)"))
-        << report.toStdString();
+    const QByteArray other = hex("1B 40 0D");
+    const auto sha256 = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    const struct {
+        const char* recorded; // after the hash
+        const char* says;     // after the other job's hash in the report
+    } cases[] = {
+        {"", ") (raw-job)"},
+        {" bytes=1b400c", ") that differs from the recorded job at offset 2 (raw-job)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.recorded);
+        const QByteArray record = "raw-job > ok printer=Demo Printer document=Check length=3 "
+                                  "sha256=" +
+                                  sha256(job) + c.recorded + "\n";
+        Replaying r("0 " + record + "5 " + record);
+        r.printer->printJob(job, 0);
+        r.printer->printJob(other, 10);
+        const QString report = r.report();
+        EXPECT_TRUE(
+            report.contains(u"at 10 ms the printer was sent a print job of 3 bytes (sha256 "_qs +
+                            QString::fromLatin1(sha256(other)) + QLatin1StringView(c.says) +
+                            u", which the recording does not hold; it expected line 7"_qs))
+            << report.toStdString();
+        EXPECT_TRUE(report.endsWith(u"1 answered from the recording, 2 difference(s)"))
+            << report.toStdString();
+    }
 }
 
 } // namespace
