@@ -3,19 +3,26 @@
 //   CUPS_TEST_USB_QUEUE, CUPS_TEST_USB_TRANSCRIPT   a raw queue on a USB printer (fake device tree)
 //   CUPS_TEST_INK_QUEUE, CUPS_TEST_INK_TRANSCRIPT   a socket:// queue on an ink-jet printer
 //   CUPS_TEST_VANISHING_QUEUE                        a queue on the USB printer that a test deletes
+//   CUPS_TEST_INK_TRACE (optional)                   the ink-jet dialogs' runs record their
+//                                                    conversation there, as --trace FILE does
 // The platform is the program's own choice (PRINTER_SETTINGS_PLATFORM=system), set up as the
 // program sets it up; start-up runs as for the command line "QUEUE [PAGE]" up to the windows.
-#include "program/PlatformChoice.h"
+// The script runs the drying-time test again on the simulated platform, against a printer that
+// answers from its recording: the same assertions hold there.
 #include "app/Startup.h"
 #include "messages/MessageTable.h"
 #include "platform/Platform.h"
 #include "platform/RecordingUiServices.h"
+#include "platform/TraceRecorder.h"
+#include "platform/TracingBackends.h"
 #include "platform/system/LinuxSystemServices.h"
+#include "program/PlatformChoice.h"
 #include "scheme/ProcessValues.h"
 #include "ui/FormChild.h"
 #include "ui/inkjet/settings/uFirewareVersion.h"
-#include "ui/main/uMain2.h"
+#include "ui/inkjet/settings/uInkDry.h"
 #include "ui/item/uSetItem.h"
+#include "ui/main/uMain2.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,6 +33,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSlider>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -54,6 +63,16 @@ public:
         const Frames fresh = frames.mid(m_seen);
         m_seen = frames.size();
         return fresh;
+    }
+    // The same once at least `count` frames are there: frames the program sends without
+    // waiting for a reply reach the file a moment later. What there is after ten seconds.
+    Frames take(qsizetype count)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (all().size() - m_seen < count && waited.elapsed() < 10000)
+            QThread::msleep(5);
+        return take();
     }
 
 private:
@@ -92,6 +111,35 @@ template <typename Dialog> void onNextModal(std::function<void(Dialog&)> act)
             dialog->reject();
     });
 }
+
+// The slot (1 ..) of the item with this name on a page of the loaded scheme; 0 for none.
+int slotOf(uint8_t page, const QString& name)
+{
+    for (int32_t i = 0; i < SchemeOptions->GetItemLength(page); ++i) {
+        TSettingItem item;
+        SchemeOptions->GetItem(page, i, item);
+        if (item.Name == name)
+            return i + 1;
+    }
+    return 0;
+}
+
+// Records the run's conversation in CUPS_TEST_INK_TRACE while it lives, when that is set: the
+// backends are wrapped as the program wraps them for --trace FILE.
+class TraceWhenAsked {
+public:
+    explicit TraceWhenAsked(const QString& printer)
+    {
+        const QString file = qEnvironmentVariable("CUPS_TEST_INK_TRACE");
+        if (file.isEmpty())
+            return;
+        const Status started = trace::start(file, ChosenPlatformName(), printer);
+        EXPECT_TRUE(started) << started.error().toStdString();
+        if (started)
+            WrapBackendsForTrace();
+    }
+    ~TraceWhenAsked() { trace::stop(); }
+};
 
 class CupsWindowsTest : public ::testing::Test {
 protected:
@@ -188,13 +236,7 @@ TEST_F(CupsWindowsTest, TheFirmwareVersionComesOverTheDriverChannelOfANetworkQue
     ASSERT_FALSE(view.TerminationRequested());
     // The maintenance page holds functions, not values: nothing is read for it.
     EXPECT_EQ(printer.take(), Frames());
-    int slot = 0;
-    for (int32_t i = 0; i < SchemeOptions->GetItemLength(99) && slot == 0; ++i) {
-        TSettingItem item;
-        SchemeOptions->GetItem(99, i, item);
-        if (item.Name == u"Ink_FirewareVersion")
-            slot = i + 1;
-    }
+    const int slot = slotOf(99, u"Ink_FirewareVersion"_qs);
     ASSERT_GT(slot, 0) << "the ink-jet scheme has no firmware version item";
 
     QString shown, updated;
@@ -213,6 +255,50 @@ TEST_F(CupsWindowsTest, TheFirmwareVersionComesOverTheDriverChannelOfANetworkQue
     EXPECT_EQ(shown, u"V0107.0002 2024-06-18"_qs);
     EXPECT_EQ(onUpdate, versionRead);
     EXPECT_EQ(updated, shown);
+    EXPECT_EQ(boxTexts(), "");
+    EXPECT_TRUE(view.isVisible());
+}
+
+// An ink-jet dialog's read and set on a network queue: the drying time is read when the dialog
+// shows, set with its frames, and read again. The printer starts at 1 s (position 2).
+TEST_F(CupsWindowsTest, TheDryingTimeIsReadAndSetOverTheDriverChannelOfANetworkQueue)
+{
+    const QString queue = qEnvironmentVariable("CUPS_TEST_INK_QUEUE");
+    Transcript printer(qEnvironmentVariable("CUPS_TEST_INK_TRANSCRIPT"));
+    const TraceWhenAsked trace(queue);
+    ASSERT_NO_FATAL_FAILURE(prepare({queue, u"99"_qs}));
+    TfrmMainView2 view;
+    view.show();
+    ASSERT_FALSE(view.TerminationRequested());
+    EXPECT_EQ(printer.take(), Frames());
+    const int slot = slotOf(99, u"Ink_Dry"_qs);
+    ASSERT_GT(slot, 0) << "the ink-jet scheme has no drying time item";
+
+    int shown = -1, reread = -1;
+    Frames onShow, onSet, onRead;
+    std::string afterSet;
+    onNextModal<TInkDry>([&](TInkDry& dialog) {
+        auto* slider = child<QSlider>(dialog, u"trckbrTime"_qs);
+        shown = slider->value();
+        onShow = printer.take();
+        slider->setValue(3);
+        child<QPushButton>(dialog, u"btnSet"_qs)->click();
+        onSet = printer.take(2);
+        afterSet = boxTexts();
+        ui.boxes.clear();
+        slider->setValue(0);
+        child<QPushButton>(dialog, u"btnRead"_qs)->click();
+        reread = slider->value();
+        onRead = printer.take();
+    });
+    view.btnClick(slot);
+    const Frames dryRead{"1B 1D 1E 12 09 1B 1D 1F"};
+    EXPECT_EQ(onShow, dryRead);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(onSet, Frames({"1B 1D 1E 11 1D 96 00 1B 1D 1F", "1B 1D 1E 10 00 01 1B 1D 1F"}));
+    EXPECT_EQ(afterSet, MessageTable.InkFinish.toStdString());
+    EXPECT_EQ(onRead, dryRead);
+    EXPECT_EQ(reread, 3);
     EXPECT_EQ(boxTexts(), "");
     EXPECT_TRUE(view.isVisible());
 }
@@ -284,5 +370,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "CupsWindowsTest: %s\n", qPrintable(installed.error().reason));
         return 1;
     }
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // The run ends as the program's does: a simulated printer that answers from a recording
+    // reports here how the replay went.
+    ps::Platform::endRun();
+    return status;
 }

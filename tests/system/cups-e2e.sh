@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole runs of the program on the system platform through a real CUPS server: a private cupsd
 # (its own folders in a temporary directory, its own port, stopped by its process id at the end)
-# with raw queues whose devices are virtual printers served over TCP by vprinter.
+# with raw queues whose devices are virtual printers served over TCP by vprinter. Some of them
+# are recorded (--trace) and replayed on the simulated platform at the end (round trips).
 #   cups-e2e.sh PROGRAM VPRINTER CLIENT_TESTS SOURCE_DIR WINDOWS_TESTS
 # KEEP_CUPS_E2E=1 keeps the temporary directory (logs, transcripts) and says where it is.
 # A machine without cupsd fails here with the reason: the test is not skipped.
@@ -24,6 +25,30 @@ run() {
     fail "printer-settings $* exited $got, not $expected: $(cat "$top/err") $dialogs"
 }
 
+# record NAME TRANSCRIPT ARGS...: as run 0 ARGS, recording the run in $rounds/NAME.trace; what
+# the printer behind it received during the run (from its TRANSCRIPT), without the times, in
+# $rounds/NAME.frames.
+rounds="$top/round-trips"
+mkdir -p "$rounds"
+lines_of() { if [ -f "$1" ]; then wc -l <"$1"; else echo 0; fi; }
+record() {
+  local name="$1" transcript="$2"; shift 2
+  local before
+  before=$(lines_of "$transcript")
+  run 0 --trace "$rounds/$name.trace" "$@"
+  tail -n +"$((before + 1))" "$transcript" | cut -d' ' -f2- >"$rounds/$name.frames"
+  [ -s "$rounds/$name.frames" ] || fail "the recorded run $name sent the printer nothing"
+}
+
+# The windows tests, on the queues the fixture made; the transcript of the ink-jet printer may
+# be another ($ink_transcript).
+windows() {
+  CUPS_TEST_USB_QUEUE=VD240USB CUPS_TEST_USB_TRANSCRIPT="$top/vd240usb.txt" \
+    CUPS_TEST_INK_QUEUE=VJ310 CUPS_TEST_INK_TRANSCRIPT="${ink_transcript:-$top/vj310.txt}" \
+    CUPS_TEST_VANISHING_QUEUE=Vanishing LC_ALL=C.UTF-8 \
+    timeout 360 "$windows_tests" "$@"
+}
+
 # The printers the program sees, with their port names.
 run 0 --list-printers
 for line in "VD240	ZIZED_127.0.0.1:$port_values" "VD240USB	USB001" "VD240M	USB002" \
@@ -32,7 +57,8 @@ for line in "VD240	ZIZED_127.0.0.1:$port_values" "VD240USB	USB001" "VD240M	USB00
 done
 
 # Mode 101 reads the values from the printer behind a USB queue.
-run 0 VD240USB 101
+record 101 "$top/vd240usb.txt" VD240USB 101
+cp "$work/VD240USB" "$rounds/101.values"
 grep -qx "0 = Current :Draft.\?" "$work/VD240USB" 2>/dev/null &&
   grep -qx "5 = Current :Rear tractor.\?" "$work/VD240USB" ||
   fail "mode 101 wrote no values: $(cat "$work/VD240USB" 2>&1)"
@@ -54,7 +80,9 @@ item = next(i for i in snapshot["items"] if i["page"] == 100 and i["index"] == 0
 item["value"] = 1
 json.dump(snapshot, open(path, "w"))
 PY
-run 0 --apply VD240USB "$top/settings.json"
+cp "$top/settings.json" "$rounds/settings.json"
+record apply "$top/vd240usb.txt" --apply VD240USB "$top/settings.json"
+cp "$top/out" "$rounds/apply.out"
 grep -q "FRAME 1B 1D 1E 05 04 10 01 1B 1D 1F" "$top/vd240usb.txt" ||
   fail "the set frame did not reach the printer: $(cat "$top/out")"
 run 0 VD240USB 101
@@ -67,8 +95,9 @@ grep -qx "0 = Current :Letter quality.\?" "$work/VD240USB" ||
   >"$top/fleet.out" 2>&1 || fail "the fleet modules on the print server: $(tail -20 "$top/fleet.out")"
 
 # Mode 102 downloads the menu of the menu printer.
-run 0 VD240M 102
+record 102 "$top/vd240m.txt" VD240M 102
 [ -s "$work/VD240M.DAT" ] || fail "mode 102 wrote no menu file"
+cp "$work/VD240M.DAT" "$rounds/102.menu"
 grep -q "FRAME 1B 1D 1E 06 03 1B 1D 1F" "$top/vd240m.txt" || fail "no menu read reached the printer"
 
 # The main view comes up offscreen on both queues.
@@ -77,12 +106,14 @@ for queue in VD240USB VD240; do
   grep -q "main view shown" "$top/err" || fail "main view of $queue: $(cat "$top/err")"
 done
 
-# The windows on the queues: the values shown, a set from the item dialog, an ink-jet dialog
-# over the driver channel of a network queue, a queue deleted under an open main view.
-CUPS_TEST_USB_QUEUE=VD240USB CUPS_TEST_USB_TRANSCRIPT="$top/vd240usb.txt" \
-  CUPS_TEST_INK_QUEUE=VJ310 CUPS_TEST_INK_TRANSCRIPT="$top/vj310.txt" \
-  CUPS_TEST_VANISHING_QUEUE=Vanishing LC_ALL=C.UTF-8 \
-  timeout 360 "$windows_tests" || fail "window tests"
+# The windows on the queues: the values shown, a set from the item dialog, ink-jet dialogs
+# over the driver channel of a network queue, a queue deleted under an open main view. The
+# drying time's read and set is recorded on its own.
+windows --gtest_filter=-*DryingTime* || fail "window tests"
+before=$(lines_of "$top/vj310.txt")
+CUPS_TEST_INK_TRACE="$rounds/inkjet.trace" windows --gtest_filter=*DryingTime* ||
+  fail "window tests: the drying time"
+tail -n +"$((before + 1))" "$top/vj310.txt" | cut -d' ' -f2- >"$rounds/inkjet.frames"
 
 # A stopped queue is offline.
 run 1 Stopped 101
@@ -143,6 +174,71 @@ CUPS_TEST_QUEUE=VD240 CUPS_TEST_TRANSCRIPT="$top/vd240.txt" CUPS_TEST_PORT="$por
 CUPS_SERVER=127.0.0.1:$(free_port) run 1 --list-printers
 grep -q "cannot be reached" "$top/err" || fail "unreachable server: $(cat "$top/err")"
 CUPS_SERVER=127.0.0.1:$(free_port) run 1 VD240 101
+
+# Round trips: each recording above is replayed on the simulated platform, by a site whose
+# printer has the queue's name, port and scheme, and whose virtual printer answers from the
+# recording. The same command must leave the same files, the printer must receive the same
+# frames, and the replay must report no differences.
+# on_sim NAME QUEUE PORT BUS SCHEME COMMAND...: COMMAND on that site, with folders of its own;
+# standard output and error in $rounds/NAME/out and err.
+on_sim() {
+  local name="$1" queue="$2" port="$3" bus="$4" scheme="$5" dir="$rounds/$1"
+  shift 5
+  mkdir -p "$dir/run" "$dir/state"
+  chmod 0700 "$dir/run"
+  cat >"$dir/site.ini" <<INI
+[Printer.$queue]
+Port=$port
+Scheme=$scheme
+[Device.replaying]
+Bus=$bus
+Port=$port
+Scheme=$scheme
+Replay=$rounds/$name.trace
+Transcript=$dir/frames.txt
+INI
+  PRINTER_SETTINGS_PLATFORM=sim PRINTER_SETTINGS_SITE="$dir/site.ini" \
+    PRINTER_SETTINGS_FRESH_SITE=1 XDG_RUNTIME_DIR="$dir/run" XDG_STATE_HOME="$dir/state" \
+    PRINTER_SETTINGS_DIALOG_LOG="$dir/dialogs.log" ink_transcript="$dir/frames.txt" \
+    "$@" >"$dir/out" 2>"$dir/err" ||
+    fail "the replay of $name ended with $?: $(tail -20 "$dir/out") $(cat "$dir/err")"
+  grep -qx "[a-z_-]*: replay of $rounds/$name.trace: [1-9][0-9]* answered from the recording, no differences" \
+    "$dir/err" || fail "the replay of $name: $(cat "$dir/err")"
+  cut -d' ' -f2- "$dir/frames.txt" | cmp -s - "$rounds/$name.frames" ||
+    fail "the replay of $name sent other frames: $(cut -d' ' -f2- "$dir/frames.txt" | diff "$rounds/$name.frames" -)"
+}
+# same WHAT FILE FILE: the files are the same, but for the time of the run (the machine's) that
+# a values file holds.
+same() {
+  diff <(grep -v '^Time = ' "$2") <(grep -v '^Time = ' "$3") >"$rounds/diff" ||
+    fail "the replay wrote another $1: $(cat "$rounds/diff")"
+}
+vd240="$source/resources/schemes/VD-240_Settings.Dat.ini"
+on_sim 101 VD240USB USB001 USB "$vd240" timeout 60 "$program" VD240USB 101
+same "values file" "$rounds/101.values" "$rounds/101/run/Veltrani Printer/VD240USB"
+on_sim 102 VD240M USB002 USB "$source/resources/schemes/VD-240M_Settings.Dat.ini" \
+  timeout 60 "$program" VD240M 102
+same "menu file" "$rounds/102.menu" "$rounds/102/run/Veltrani Printer/VD240M.DAT"
+mkdir -p "$rounds/apply"
+cp "$rounds/settings.json" "$rounds/apply/settings.json"
+on_sim apply VD240USB USB001 USB "$vd240" \
+  timeout 60 "$program" --apply VD240USB "$rounds/apply/settings.json"
+# The report says the same, but for where the backup went; the backup holds the same values
+# read before the settings were set, but for its time.
+backup_line='^backup of the values before: '
+grep -v "$backup_line" "$rounds/apply.out" >"$rounds/apply.report"
+same "report" "$rounds/apply.report" <(grep -v "$backup_line" "$rounds/apply/out")
+/usr/bin/python3 - "$(sed -n "s/$backup_line//p" "$rounds/apply.out")" \
+  "$(sed -n "s/$backup_line//p" "$rounds/apply/out")" <<'PY' ||
+import json, sys
+system, replayed = (json.load(open(path)) for path in sys.argv[1:3])
+for snapshot in (system, replayed):
+    snapshot.pop("time")
+sys.exit(0 if system == replayed and system["items"] else 1)
+PY
+  fail "the replay of apply made another backup snapshot"
+on_sim inkjet VJ310 "ZIZED_127.0.0.1:$port_ink" Network \
+  "$source/resources/schemes/VJ-310_Settings.Dat.ini" windows --gtest_filter=*DryingTime*
 
 if [ "$status" -ne 0 ]; then
   echo "--- cupsd log" >&2; tail -20 "$top/log/error_log" >&2 2>/dev/null
