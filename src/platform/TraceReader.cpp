@@ -97,8 +97,9 @@ std::optional<int64_t> msOf(QByteArrayView text)
 Result<std::optional<QByteArray>> jobBytesIn(QString& text)
 {
     static const QLatin1StringView kBytes(" bytes=");
+    // The last field: a printer or document name before it may hold the same words.
     const qsizetype at = text.lastIndexOf(kBytes);
-    if (at < 0)
+    if (at < 0 || text.indexOf(u' ', at + 1) >= 0)
         return std::optional<QByteArray>();
     const QStringView hex = QStringView(text).sliced(at + kBytes.size());
     if (hex.size() % 2 != 0 || !std::all_of(hex.begin(), hex.end(), [](QChar c) {

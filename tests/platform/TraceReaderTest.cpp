@@ -137,7 +137,8 @@ TEST(TraceReader, PrintJobsAreRecordedByHashOrWithTheirBytes)
         const QString file = dir.filePath(QStringLiteral("run.trace"));
         ASSERT_TRUE(start(file, QStringLiteral("sim"), QStringLiteral("P"), c.jobs));
         WrapBackendsForTrace();
-        EXPECT_EQ(Platform::spooler().printRaw(u"P"_qs, u"Check"_qs, job), job.size());
+        // A name may hold what the bytes' field begins with.
+        EXPECT_EQ(Platform::spooler().printRaw(u"P"_qs, u"Check bytes=1b"_qs, job), job.size());
         EXPECT_TRUE(Platform::spooler().writePort(u"LPT1"_qs, job));
         stop();
         Platform::endRun();
@@ -147,14 +148,15 @@ TEST(TraceReader, PrintJobsAreRecordedByHashOrWithTheirBytes)
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
         const QByteArray expected = "printer-settings-trace 1\nprogram " PS_VERSION_TEXT
                                     "\nplatform sim\nprinter P\nmodel -\n" +
-                                    c.header + "0 raw-job > ok printer=P document=Check " + hashed +
-                                    c.bytes + "\n0 raw-job > ok port=LPT1 " + hashed + c.bytes +
-                                    "\n";
+                                    c.header + "0 raw-job > ok printer=P document=Check bytes=1b " +
+                                    hashed + c.bytes + "\n0 raw-job > ok port=LPT1 " + hashed +
+                                    c.bytes + "\n";
         EXPECT_EQ(written.readAll().toStdString(), expected.toStdString());
         const auto read = readRecording(file);
         ASSERT_TRUE(read) << read.error().toStdString();
         ASSERT_EQ(read->records.size(), 2u);
-        EXPECT_EQ(read->records[0].text, QString::fromLatin1("printer=P document=Check " + hashed));
+        EXPECT_EQ(read->records[0].text,
+                  QString::fromLatin1("printer=P document=Check bytes=1b " + hashed));
         EXPECT_EQ(read->records[1].text, QString::fromLatin1("port=LPT1 " + hashed));
         for (const Record& r : read->records)
             EXPECT_EQ(r.bytes, c.bytes.isEmpty() ? QByteArray() : job);
