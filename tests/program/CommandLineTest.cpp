@@ -61,5 +61,45 @@ TEST(CommandLine, TheRecordingComesFromTheCommandLineBeforeTheEnvironment)
     qunsetenv("PRINTER_SETTINGS_TRACE");
 }
 
+// "--trace-jobs" goes with "--trace FILE", before or after it, and is no part of the run's own
+// arguments either; without "--trace FILE" it stays there for the run to refuse.
+TEST(CommandLine, TraceJobsGoesWithTheRecordingInEitherOrder)
+{
+    qunsetenv("PRINTER_SETTINGS_TRACE");
+    const struct {
+        std::vector<const char*> arguments;
+        const char16_t* traceFile;
+        bool traceJobs;
+        QStringList rest;
+    } cases[] = {
+        {{"--trace", "run.trace", "--trace-jobs", "VD-240", "99"},
+         u"run.trace",
+         true,
+         {u"VD-240"_qs, u"99"_qs}},
+        {{"--trace-jobs", "--trace", "run.trace", "VD-240", "99"},
+         u"run.trace",
+         true,
+         {u"VD-240"_qs, u"99"_qs}},
+        {{"--trace", "run.trace", "VD-240", "99"}, u"run.trace", false, {u"VD-240"_qs, u"99"_qs}},
+        {{"--trace-jobs", "VD-240", "99"},
+         u"",
+         false,
+         {u"--trace-jobs"_qs, u"VD-240"_qs, u"99"_qs}},
+        {{"--trace-jobs", "--trace"}, u"", false, {u"--trace-jobs"_qs, u"--trace"_qs}},
+        {{"VD-240", "99", "--trace-jobs"},
+         u"",
+         false,
+         {u"VD-240"_qs, u"99"_qs, u"--trace-jobs"_qs}},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = read(c.arguments);
+        const std::string given = QStringList(c.rest).join(u' ').toStdString();
+        EXPECT_EQ(line.traceFile, QString::fromUtf16(c.traceFile)) << given;
+        EXPECT_EQ(line.traceJobs, c.traceJobs) << given;
+        EXPECT_EQ(line.arguments, c.rest) << given;
+    }
+    EXPECT_TRUE(read({"--trace-jobs", "--trace", "run.trace", "VD-240", "99"}).showsWindows);
+}
+
 } // namespace
 } // namespace ps
