@@ -399,13 +399,18 @@ TEST_F(RunModesTest, Mode101WritesWhatThePrinterHolds)
 TEST_F(RunModesTest, RunsWithoutWindowsLoadNoWindowLibraries)
 {
     const QStringList loaderLog = {u"LD_DEBUG=files"_qs};
+    const QString snapshot = dir.filePath(u"office.json"_qs);
     const QList<QStringList> commandLines = {{u"Office Printer 2"_qs, u"101"_qs},
                                              {u"Office Printer 2"_qs, u"102"_qs},
                                              {u"--show-scheme"_qs},
                                              {u"--help"_qs},
-                                             {u"--version"_qs}};
+                                             {u"--version"_qs},
+                                             {u"--list-printers"_qs},
+                                             {u"--export"_qs, u"Office Printer 2"_qs, snapshot},
+                                             {u"--compare"_qs, u"Office Printer 2"_qs, snapshot}};
     for (const QStringList& arguments : commandLines) {
         const RunResult r = run(arguments, loaderLog);
+        EXPECT_EQ(r.exitCode, 0) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(r.stdErr.contains("libQt6Core.so")) << arguments.join(u' ').toStdString();
         // Nor, on the simulated site, the print client and USB libraries.
         for (const char* library :
