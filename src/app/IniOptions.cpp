@@ -50,8 +50,7 @@ QString TIniOptions::OptionsFileFor(const QString& programPath)
 
 QString TIniOptions::SystemOptionsFolder()
 {
-    return SystemConfigFolderOf(ProgramFilePath(), QStringLiteral(PS_SYSCONFDIR)) +
-           QStringLiteral("/printer-settings/");
+    return ProgramConfigFolder() + u'/';
 }
 
 } // namespace ps

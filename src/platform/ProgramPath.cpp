@@ -21,4 +21,10 @@ QString SystemConfigFolderOf(const QString& programPath, const QString& builtIn)
     return builtIn;
 }
 
+QString ProgramConfigFolder()
+{
+    return SystemConfigFolderOf(ProgramFilePath(), QStringLiteral(PS_SYSCONFDIR)) +
+           QStringLiteral("/printer-settings");
+}
+
 } // namespace ps

@@ -14,5 +14,7 @@ QString ProgramFilePath();
 // tree unpacked under another root keeps its own); any other takes `builtIn`, the folder of the
 // prefix it was built for.
 QString SystemConfigFolderOf(const QString& programPath, const QString& builtIn);
+// The program's own folder in it: "/etc/printer-settings" for the running program.
+QString ProgramConfigFolder();
 
 } // namespace ps

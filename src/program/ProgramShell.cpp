@@ -190,6 +190,16 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
         return kExitFailed;
     }
     const QStringList& args = commandLine.arguments;
+    // The platform the environment chooses, then the run's recording of its printer; the exit
+    // status when the platform cannot be set up.
+    const auto setUpPlatform = [&](const QString& printer) -> std::optional<int> {
+        if (const auto installed = InstallChosenPlatform(); !installed) {
+            err() << "printer-settings: " << installed.error().reason << "\n";
+            return installed.error().exitStatus;
+        }
+        startTrace(commandLine, printer, err());
+        return std::nullopt;
+    };
     // A run without windows is over within moments: its record of exchanges is written once,
     // and its exchanges run where they are asked for, with no window messages to handle.
     if (!commandLine.showsWindows) {
@@ -212,20 +222,14 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
             err() << "printer-settings: --list-printers takes only --json\n";
             return kExitUsage;
         }
-        if (const auto installed = InstallChosenPlatform(); !installed) {
-            err() << "printer-settings: " << installed.error().reason << "\n";
-            return installed.error().exitStatus;
-        }
-        startTrace(commandLine, QStringLiteral("-"), err());
+        if (const std::optional<int> failed = setUpPlatform(QStringLiteral("-")))
+            return *failed;
         return ListPrinters(out(), err(), json);
     }
     // Settings snapshots: export, compare, apply.
     if (IsSnapshotCommand(args.value(0))) {
-        if (const auto installed = InstallChosenPlatform(); !installed) {
-            err() << "printer-settings: " << installed.error().reason << "\n";
-            return installed.error().exitStatus;
-        }
-        startTrace(commandLine, args.value(1), err());
+        if (const std::optional<int> failed = setUpPlatform(args.value(1)))
+            return *failed;
         return RunSnapshotCommand(args, out(), err());
     }
     if (args.value(0) == u"--trace-jobs") {
@@ -238,11 +242,8 @@ int RunProgram(const CommandLine& commandLine, const WindowHooks* windows)
         return kExitUsage;
     }
 
-    if (const auto installed = InstallChosenPlatform(); !installed) {
-        err() << "printer-settings: " << installed.error().reason << "\n";
-        return installed.error().exitStatus;
-    }
-    startTrace(commandLine, args.value(0), err());
+    if (const std::optional<int> failed = setUpPlatform(args.value(0)))
+        return *failed;
     if (windows && windows->setUp)
         windows->setUp();
     const int status = RunStartup(args);

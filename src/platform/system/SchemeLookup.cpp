@@ -8,10 +8,6 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#ifndef PS_SYSCONFDIR
-#define PS_SYSCONFDIR "/etc"
-#endif
-
 namespace ps {
 
 namespace {
@@ -20,12 +16,6 @@ namespace {
 constexpr qint64 kMaxPrintersFileBytes = 1024 * 1024;
 
 } // namespace
-
-QString SystemConfigFolder()
-{
-    return SystemConfigFolderOf(ProgramFilePath(), QStringLiteral(PS_SYSCONFDIR)) +
-           QStringLiteral("/printer-settings");
-}
 
 QString DriverRoot()
 {
@@ -41,7 +31,7 @@ QStringList PrintersFiles()
     if (config.isEmpty() || !QDir::isAbsolutePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return {config + QStringLiteral("/printer-settings/printers.ini"),
-            SystemConfigFolder() + QStringLiteral("/printers.ini")};
+            ProgramConfigFolder() + QStringLiteral("/printers.ini")};
 }
 
 QString SchemeFileOfQueue(const QString& queue, const QString& makeAndModel)

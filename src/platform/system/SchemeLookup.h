@@ -18,7 +18,6 @@ QString NamedSchemeOfQueue(const QString& queue);
 
 // The printers files, the user's first.
 QStringList PrintersFiles();
-QString SystemConfigFolder();
 // PRINTER_SETTINGS_DRIVER_ROOT, or the maker's folder.
 QString DriverRoot();
 
