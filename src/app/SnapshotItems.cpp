@@ -76,12 +76,8 @@ bool ValueInRule(const TSettingItem& item, int32_t value)
 {
     if (item.nParameterByte == 3)
         return value >= 0 && (uint32_t(value) & ~maskOfRule(item)) == 0;
-    const qsizetype count = ruleCount(item);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (item.RuleValues.RuleValue[i] == value)
-            return true;
-    }
-    return false;
+    const qsizetype position = item.RuleValues.RuleValue.indexOf(value);
+    return position >= 0 && position < ruleCount(item);
 }
 
 int32_t RuleSpelling(const TSettingItem& item, int32_t value)

@@ -413,18 +413,19 @@ void parseEnum(TSettingItem& item)
     const RuleEntries entries(item.RuleString);
     const auto count = entries.size();
     item.nRuleValueCount = uint32_t(count);
-    item.RuleValues.RuleValue = QList<int32_t>(count, 0);
+    QList<int32_t> numbers(count, 0);
     QList<QString> titles(count);
     QString restored;
     for (qsizetype i = 0; i < count; ++i) {
         const auto [name, value] = splitNameValue(entries[i]);
         if (const auto number = ruleInt(restoredView(name, restored)))
-            item.RuleValues.RuleValue[i] = *number;
+            numbers[i] = *number;
         else
             showRuleError(QStringLiteral("while parseing Enum rule\"%1\"(%2)Exception !")
                               .arg(item.Title, QString::number(i)));
         titles[i] = RestoreRuleText(value);
     }
+    item.RuleValues.RuleValue = std::move(numbers);
     item.RuleValues.RuleTitle = std::move(titles);
 }
 
@@ -542,13 +543,9 @@ Status parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>
     // A multiplier that is not a number reads as 0: no note.
     const bool withNote = mmMultiply > 0.001 || mmMultiply < -0.001;
     item.nRuleValueCount = uint32_t(count);
-    item.RuleValues.RuleValue = QList<int32_t>(count, 0);
-    int32_t* const ruleValues = item.RuleValues.RuleValue.data();
-    qsizetype j = 0;
-    for (int64_t v = min; v <= max && j < count; v += step, ++j)
-        ruleValues[j] = int32_t(v);
+    item.RuleValues.RuleValue = RuleValueList::series(int32_t(min), step, count);
     item.RuleValues.RuleTitle = RuleTitles(
-        j, std::make_shared<SerialTitles>(numbers, min, step, displayAdd, title.toString(),
+        count, std::make_shared<SerialTitles>(numbers, min, step, displayAdd, title.toString(),
                                           withNote ? mmMultiply : 0.0));
     return {};
 }

@@ -11,8 +11,8 @@ namespace ps {
 
 // A SERIAL rule may not yield more values than this; a larger series is refused.
 inline constexpr int64_t kMaxSerialRuleValues = 65536;
-// Nor the SERIAL rules of one scheme (one parser) all together: the values are kept as numbers,
-// so this bounds a scheme's lists to a few megabytes whatever its text holds.
+// Nor the SERIAL rules of one scheme (one parser) all together. The values cost no memory (they
+// are worked out when asked), but a snapshot or compare goes through them value by value.
 inline constexpr int64_t kMaxSchemeSerialValues = 1 << 20;
 
 // Splits a rule text into its entries: "\r" (the two characters) and commas separate entries,

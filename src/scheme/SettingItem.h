@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RuleTitles.h"
+#include "RuleValueList.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@ inline constexpr int32_t kValueNotRead = INT32_MIN;
 
 // The selectable values of an item and the title of each.
 struct TTagItemRuleValues {
-    QList<int32_t> RuleValue;
+    RuleValueList RuleValue;
     RuleTitles RuleTitle;
 };
 

@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 namespace ps {
 namespace {
@@ -32,7 +33,7 @@ TEST_P(ParseItemRuleTest, GivesValuesAndTitles)
     TSettingItem item = ruleItem(QString::fromUtf16(c.type), QString::fromUtf16(c.rule));
     const Status parsed = ParseItemRule(item);
     ASSERT_TRUE(parsed) << parsed.error().toStdString();
-    EXPECT_EQ(item.RuleValues.RuleValue, c.values);
+    EXPECT_EQ(item.RuleValues.RuleValue.toList(), c.values);
     EXPECT_EQ(item.RuleValues.RuleTitle, c.titles);
     EXPECT_EQ(item.nRuleValueCount, uint32_t(c.values.size()));
     EXPECT_EQ(platform.ui().boxes.size(), c.messageBoxes);
@@ -109,6 +110,76 @@ TEST(ParseItemRule, SerialRulesThatCannotProduceValuesFail)
         EXPECT_EQ(item.nRuleValueCount, 7u);
         EXPECT_EQ(platform.ui().boxes.size(), c.boxes);
     }
+}
+
+// A series is not stored: its values at the ends of the 32-bit range, the positions of values on
+// and off its steps, and the whole list are worked out from the rule.
+TEST(ParseItemRule, SerialValuesAreWorkedOutAtTheEndsOfTheRange)
+{
+    test::TestPlatform platform;
+    TSettingItem item =
+        ruleItem(u"SERIAL"_qs, u"Min=-2147483648,Max=2147483647,Step=65536,DisplayAdd=0"_qs);
+    ASSERT_TRUE(ParseItemRule(item));
+    const RuleValueList& values = item.RuleValues.RuleValue;
+    ASSERT_EQ(values.size(), 65536);
+    EXPECT_EQ(values[0], INT32_MIN);
+    EXPECT_EQ(values[65535], 2147418112);
+    const struct {
+        int32_t value;
+        qsizetype position;
+    } lookups[] = {{INT32_MIN, 0},         {INT32_MIN + 65536, 1}, {0, 32768},
+                   {2147418112, 65535},    {INT32_MAX, -1},        {INT32_MIN + 1, -1},
+                   {-65536, 32767},        {65535, -1}};
+    for (const auto& l : lookups) {
+        EXPECT_EQ(values.indexOf(l.value), l.position) << l.value;
+        EXPECT_EQ(values.lastIndexOf(l.value), l.position) << l.value;
+    }
+    const QList<int32_t> whole = values.toList();
+    ASSERT_EQ(whole.size(), 65536);
+    for (qsizetype i = 0; i < whole.size(); i += 4097)
+        EXPECT_EQ(whole[i], int32_t(INT32_MIN + int64_t(65536) * i)) << i;
+
+    // The largest step there is gives the two ends.
+    TSettingItem two = ruleItem(u"SERIAL"_qs, u"Min=0,Max=-2147483648,Step=$80000000,DisplayAdd=0"_qs);
+    ASSERT_TRUE(ParseItemRule(two));
+    EXPECT_EQ(two.RuleValues.RuleValue.toList(), QList<int32_t>({INT32_MIN, 0}));
+    EXPECT_EQ(two.RuleValues.RuleValue.indexOf(0), 1);
+}
+
+// The heap in use, mapped blocks included (large lists are mapped, not taken from the arena).
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What a scheme's rules cost does not grow with the values they name: sixteen series of the
+// largest length take a few kilobytes, not a list of numbers each.
+TEST(ParseItemRule, SeriesTakeNoMemoryForTheirValues)
+{
+    test::TestPlatform platform;
+    const ItemRuleParser parser;
+    std::vector<TSettingItem> items(16, ruleItem(u"SERIAL"_qs,
+                                                 u"Min=0,Max=65535,Step=1,DisplayAdd=0,"
+                                                 u"mmMultiply=0.5,Title= dots"_qs));
+    const size_t before = heapInUse();
+    for (TSettingItem& item : items)
+        ASSERT_TRUE(parser.parse(item));
+    const std::vector<TSettingItem> copies = items;
+    const size_t used = heapInUse() - before;
+    EXPECT_LT(used, size_t(64 * 1024)) << used;
+    EXPECT_EQ(copies.back().RuleValues.RuleTitle.at(65535), u"65535 dots\t ( 32767.50mm )"_qs);
+}
+
+// A stored list keeps its repeated values: the first and the last position of one differ.
+TEST(RuleValueList, AStoredListFindsTheFirstAndTheLastOfARepeatedValue)
+{
+    const RuleValueList values{3, 1, 3, 2};
+    EXPECT_EQ(values.indexOf(3), 0);
+    EXPECT_EQ(values.lastIndexOf(3), 2);
+    EXPECT_EQ(values.indexOf(4), -1);
+    EXPECT_FALSE(values == RuleValueList());
+    EXPECT_TRUE(RuleValueList({1, 3, 5}) == RuleValueList::series(1, 2, 3));
 }
 
 // One scheme's SERIAL rules together stay within a bound: the series that reaches it exactly is

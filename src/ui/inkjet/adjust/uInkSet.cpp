@@ -287,7 +287,7 @@ void TfrmInkSet::btnSetClick()
     const TSettingItem item = inkjet::DialogItem();
     const QString model = inkjet::ModelCode();
     const std::optional<int32_t> value =
-        inkjet::AlignmentValueAt(model, trckbrAdjust->value(), item.RuleValues.RuleValue);
+        inkjet::AlignmentValueAt(model, trckbrAdjust->value(), item.RuleValues.RuleValue.toList());
     const QString tail = SchemeOptions ? SchemeOptions->GlobalInfos().InstructionTail : QString();
     std::optional<QByteArray> write;
     if (value && !item.SetInstruction.trimmed().isEmpty()) {
