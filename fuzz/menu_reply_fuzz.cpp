@@ -21,9 +21,8 @@ using namespace ps;
 // The header of a payload and the menu inside it, as the input gives them. The first byte
 // chooses: bit 0 a magic from the input instead of 4A 5A 01 00, bit 1 an unpacked length from
 // the input instead of the true one, bit 2 a packed stream cut short; the byte 08 alone asks
-// for a long menu (more than one read's 32 KB) made of generated sections after the input's
-// text. Bytes 1 to 4 are
-// the magic, 5 to 8 the length, 9 the cut; the rest is the menu text.
+// for a long menu (more than one read's 32 KB): the input's text and one long note after it.
+// Bytes 1 to 4 are the magic, 5 to 8 the length, 9 the cut; the rest is the menu text.
 struct PayloadInput {
     bool ownMagic = false, ownLength = false, cut = false, long_ = false;
     QByteArray magic = QByteArray("\x4A\x5A\x01\x00", 4);
@@ -50,48 +49,76 @@ PayloadInput payloadInput(QByteArrayView input)
     p.length = qFromLittleEndian<uint32_t>(input.data() + 5);
     p.cutBytes = uint8_t(input[9]);
     p.menu = input.sliced(10).toByteArray();
-    if (p.long_) {
-        // One note that does not compress, seeded by the input: a payload beyond one read,
-        // in a text that costs the parser one line.
-        uint32_t x = uint32_t(qHash(input));
-        QByteArray note(80000, '0');
-        for (char& c : note) {
-            x = x * 1103515245u + 12345u;
-            c = "0123456789ABCDEF"[(x >> 16) & 15];
-        }
-        p.menu += "[BaseItem1]\r\nNote.EN=" + note + "\r\n";
-    }
+    // A payload beyond one read, in a text that costs the parser one line; it is stored, not
+    // packed, so that it stays that long.
+    if (p.long_)
+        p.menu += "[BaseItem1]\r\nNote.EN=" + QByteArray(40000, 'N') + "\r\n";
     return p;
 }
+
+// One zlib stream made once and reset for every input: making one takes and clears a few
+// hundred kilobytes, more than the rest of a small input's run.
+class Packer {
+public:
+    Packer()
+    {
+        if (deflateInit(&m_stream, 1) != Z_OK)
+            __builtin_trap();
+    }
+
+    // The fastest level, or none (stored blocks): what is fuzzed is what comes out of the
+    // stream, not how well it packs.
+    QByteArray pack(const QByteArray& text, bool stored)
+    {
+        if (deflateReset(&m_stream) != Z_OK || deflateParams(&m_stream, stored ? 0 : 1,
+                                                             Z_DEFAULT_STRATEGY) != Z_OK)
+            __builtin_trap();
+        QByteArray packed(qsizetype(deflateBound(&m_stream, uLong(text.size()))), '\0');
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+        m_stream.avail_in = uInt(text.size());
+        m_stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+        m_stream.avail_out = uInt(packed.size());
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            __builtin_trap();
+        packed.truncate(packed.size() - qsizetype(m_stream.avail_out));
+        return packed;
+    }
+
+private:
+    z_stream m_stream{};
+};
 
 // The payload a printer holds: the magic, the unpacked length, eight unused bytes, zlib.
 QByteArray payloadOf(const PayloadInput& p)
 {
-    uLongf packedSize = compressBound(uLong(p.menu.size()));
-    QByteArray payload(16 + qsizetype(packedSize), '\0');
+    static Packer packer;
+    QByteArray payload(16, '\0');
     memcpy(payload.data(), p.magic.constData(), 4);
     qToLittleEndian<uint32_t>(p.ownLength ? p.length : uint32_t(p.menu.size()), payload.data() + 4);
-    // The fastest level: what is fuzzed is what comes out of the stream, not how well it packs.
-    if (compress2(reinterpret_cast<Bytef*>(payload.data() + 16), &packedSize,
-                  reinterpret_cast<const Bytef*>(p.menu.constData()), uLong(p.menu.size()), 1) !=
-        Z_OK)
-        __builtin_trap();
-    payload.truncate(16 + qsizetype(packedSize));
+    payload += packer.pack(p.menu, p.long_);
     if (p.cut)
         payload.chop(qMin<qsizetype>(payload.size() - 16, 1 + p.cutBytes));
     return payload;
 }
 
+// A menu of thousands of items runs a thousand times longer than a small one and reaches no
+// code a small one does not: such inputs are run, but not kept to grow others from. Long item
+// lists are the scheme loader target's part.
+constexpr int32_t kMaxItemsOfAKeptInput = 255;
+
 // The unpacked menu as the program loads it after a download: its item lists, every item
-// with its titles.
-void loadMenu(const QByteArray& menu)
+// with its titles. Gives the number of items.
+int32_t loadMenu(const QByteArray& menu)
 {
     fuzz::installSilentUi();
     const IniFile ini = IniFile::fromBytes(menu);
     TSchemeOptions2 scheme;
     (void)scheme.LoadSettings(&ini);
-    for (const uint8_t page : {uint8_t(100), uint8_t(99), uint8_t(0)}) {
+    int32_t items = 0;
+    for (const uint8_t page : {uint8_t(100), uint8_t(99), uint8_t(0), uint8_t(128), uint8_t(129),
+                               uint8_t(191)}) {
         const int32_t n = scheme.GetItemLength(page);
+        items += n;
         for (int32_t i = 0; i < n; ++i) {
             TSettingItem item;
             scheme.GetItem(page, i, item);
@@ -99,13 +126,14 @@ void loadMenu(const QByteArray& menu)
             scheme.GetTitleFromValue(page, i, title, item.ValueDefault);
         }
     }
+    return items;
 }
 
 // A whole download from a printer that holds the menu: the model query, the menu read (cut to
 // the reply buffer) and, for a long menu, the second read of the announced length; then the
 // menu is loaded. A menu the download may hold, in a payload that tells the truth, must come
-// back unchanged.
-void downloadWhole(QByteArrayView input)
+// back unchanged. False for an input not to keep.
+bool downloadWhole(QByteArrayView input)
 {
     const PayloadInput p = payloadInput(input);
     const QByteArray challenge = TSchemeOptions2::MenuChallenge();
@@ -139,8 +167,9 @@ void downloadWhole(QByteArrayView input)
     if (downloaded) {
         if (uint32_t(downloaded->menu.size()) > kMaxMenuBytes)
             __builtin_trap();
-        loadMenu(downloaded->menu);
+        return loadMenu(downloaded->menu) <= kMaxItemsOfAKeptInput;
     }
+    return true;
 }
 
 } // namespace
@@ -168,7 +197,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         break;
     default:
-        downloadWhole(bytes);
+        // -1: run, but not added to the corpus.
+        if (!downloadWhole(bytes))
+            return -1;
         break;
     }
     return 0;

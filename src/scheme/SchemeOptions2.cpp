@@ -222,6 +222,12 @@ Status TSchemeOptions2::LoadSettings(const IniFile* Ini)
         for (int32_t n = 1; n <= count; ++n) {
             s = ini.section(itemSectionName(layout.itemPrefix, n, sectionName), s);
             TSettingItem& item = items[size_t(n - 1)];
+            if (!s.exists()) {
+                // Every key of an item without a section takes its default: no rule, one
+                // parameter byte, the value 0.
+                item.nParameterByte = 1;
+                continue;
+            }
             item.TaskIndex = s.readInteger(u"TaskIndex", 0);
             item.Name = s.readString(u"Name", {});
             item.Icon = repeated.value(s, u"Icon");

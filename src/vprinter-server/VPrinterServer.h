@@ -66,6 +66,7 @@ public:
     void setMaxReceivedBytes(qint64 bytes) { m_maxReceived = bytes; }
     // 0: a client may stay idle for ever.
     void setIdleTimeoutMs(int ms);
+    int idleTimeoutMs() const { return m_idleTimeoutMs; }
     // The most reply bytes that ever waited to be sent to a client.
     qint64 peakQueuedBytes() const { return m_peakQueued; }
     bool hasClient() const { return m_client != nullptr; }

@@ -286,9 +286,14 @@ TEST(SchemeOptions2, ItemSectionsAreNumberedWithAtLeastTwoDigits)
         scheme.GetItem(100, n - 1, item);
         EXPECT_EQ(item.Name, u"Item%1"_qs.arg(n));
     }
+    // An item whose section the file lacks takes every default.
     scheme.GetItem(100, 50, item);
     EXPECT_TRUE(item.Name.isEmpty());
+    EXPECT_TRUE(item.GetInstruction.isEmpty());
     EXPECT_EQ(item.nParameterByte, 1u);
+    EXPECT_EQ(item.ValueCurrent, 0);
+    EXPECT_EQ(item.nRuleValueCount, 0u);
+    EXPECT_TRUE(item.RuleValues.RuleValue.isEmpty());
 }
 
 // A malformed list stops the load and leaves the lists that were loaded before.

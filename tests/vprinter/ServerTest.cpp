@@ -4,6 +4,7 @@
 #include "vprinter-server/VPrinterServer.h"
 
 #include "platform/Resources.h"
+#include "platform/system/DriverStandIn.h"
 #include "vprinter/ConfigFromScheme.h"
 #include "vprinter/VPrinterTestUtil.h"
 
@@ -229,6 +230,16 @@ TEST(ServerTest, ClientsAreServedInTurn)
     ASSERT_EQ(transcript.size(), 2u);
     EXPECT_EQ(transcript[0].bytes, frame("05 03 01 11"));
     EXPECT_EQ(transcript[1].bytes, kGetValues);
+}
+
+// A server left at its default drops a quiet client before a program waiting behind it gives
+// up: the program's own wait for a reply starts after the quiet client's last byte at the
+// earliest, so an idle time shorter than that wait always leaves the program time to be served.
+TEST(ServerTest, TheDefaultIdleTimeIsShorterThanTheProgramsWaitForAReply)
+{
+    const VPrinterServer server(vd240());
+    EXPECT_GT(server.idleTimeoutMs(), 0);
+    EXPECT_LT(server.idleTimeoutMs(), kStandInReplyTimeoutMs);
 }
 
 // A client that sends one byte and waits is closed after the idle time-out, and the client
