@@ -77,7 +77,8 @@ TEST_F(DriverFixture, WritesTheSectionLayout)
 TEST_F(DriverFixture, TwoProcessesExchangingAtOnceEachReadTheirOwnReply)
 {
     // A driver that answers with the command it finds in the section, after a moment in which
-    // another run could write its own command there.
+    // another run could write its own command there. The moment is a short sleep, not a number
+    // of yields: on a loaded machine each yield can give away a whole time slice.
     spooler->driver = [](const QString& name, uint32_t) {
         auto section = Platform::sharedSections().open(name, DriverSection::kSize);
         if (!section)
@@ -85,8 +86,7 @@ TEST_F(DriverFixture, TwoProcessesExchangingAtOnceEachReadTheirOwnReply)
         uint8_t* base = section->data();
         const uint32_t length = qMin<uint32_t>(qFromLittleEndian<uint32_t>(base + 4), 64);
         const QByteArray command(reinterpret_cast<const char*>(base + 128), length);
-        for (int i = 0; i < 500; ++i)
-            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
         qToLittleEndian<uint32_t>(length, base + 8);
         memcpy(base + 128, command.constData(), length);
         return PrinterDataReply{0, kRegDword, QByteArray("\x01\0\0\0", 4), 4};
@@ -105,10 +105,17 @@ TEST_F(DriverFixture, TwoProcessesExchangingAtOnceEachReadTheirOwnReply)
     };
     // Both processes in one login session (the test's own session is its process id).
     const ScopedSystem session(std::make_unique<SessionSystem>(uint32_t(getpid()) + 0x40000000u));
+    // The parent starts when the child is running, so that their exchanges overlap.
+    int running[2];
+    ASSERT_EQ(pipe(running), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
-        _exit(exchange('B') == 0 ? 0 : 1);
+        _exit(write(running[1], "r", 1) == 1 && exchange('B') == 0 ? 0 : 1);
+    char ready = 0;
+    ASSERT_EQ(read(running[0], &ready, 1), 1);
+    close(running[0]);
+    close(running[1]);
     const int crossed = exchange('A');
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
