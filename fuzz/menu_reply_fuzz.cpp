@@ -70,8 +70,8 @@ public:
     // stream, not how well it packs.
     QByteArray pack(const QByteArray& text, bool stored)
     {
-        if (deflateReset(&m_stream) != Z_OK || deflateParams(&m_stream, stored ? 0 : 1,
-                                                             Z_DEFAULT_STRATEGY) != Z_OK)
+        if (deflateReset(&m_stream) != Z_OK ||
+            deflateParams(&m_stream, stored ? 0 : 1, Z_DEFAULT_STRATEGY) != Z_OK)
             __builtin_trap();
         QByteArray packed(qsizetype(deflateBound(&m_stream, uLong(text.size()))), '\0');
         m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
@@ -115,8 +115,8 @@ int32_t loadMenu(const QByteArray& menu)
     TSchemeOptions2 scheme;
     (void)scheme.LoadSettings(&ini);
     int32_t items = 0;
-    for (const uint8_t page : {uint8_t(100), uint8_t(99), uint8_t(0), uint8_t(128), uint8_t(129),
-                               uint8_t(191)}) {
+    for (const uint8_t page :
+         {uint8_t(100), uint8_t(99), uint8_t(0), uint8_t(128), uint8_t(129), uint8_t(191)}) {
         const int32_t n = scheme.GetItemLength(page);
         items += n;
         for (int32_t i = 0; i < n; ++i) {

@@ -546,7 +546,7 @@ Status parseSerial(TSettingItem& item, const std::shared_ptr<const NumberFormat>
     item.RuleValues.RuleValue = RuleValueList::series(int32_t(min), step, count);
     item.RuleValues.RuleTitle = RuleTitles(
         count, std::make_shared<SerialTitles>(numbers, min, step, displayAdd, title.toString(),
-                                          withNote ? mmMultiply : 0.0));
+                                              withNote ? mmMultiply : 0.0));
     return {};
 }
 

@@ -127,9 +127,8 @@ TEST(ParseItemRule, SerialValuesAreWorkedOutAtTheEndsOfTheRange)
     const struct {
         int32_t value;
         qsizetype position;
-    } lookups[] = {{INT32_MIN, 0},         {INT32_MIN + 65536, 1}, {0, 32768},
-                   {2147418112, 65535},    {INT32_MAX, -1},        {INT32_MIN + 1, -1},
-                   {-65536, 32767},        {65535, -1}};
+    } lookups[] = {{INT32_MIN, 0},  {INT32_MIN + 65536, 1}, {0, 32768},      {2147418112, 65535},
+                   {INT32_MAX, -1}, {INT32_MIN + 1, -1},    {-65536, 32767}, {65535, -1}};
     for (const auto& l : lookups) {
         EXPECT_EQ(values.indexOf(l.value), l.position) << l.value;
         EXPECT_EQ(values.lastIndexOf(l.value), l.position) << l.value;
@@ -140,7 +139,8 @@ TEST(ParseItemRule, SerialValuesAreWorkedOutAtTheEndsOfTheRange)
         EXPECT_EQ(whole[i], int32_t(INT32_MIN + int64_t(65536) * i)) << i;
 
     // The largest step there is gives the two ends.
-    TSettingItem two = ruleItem(u"SERIAL"_qs, u"Min=0,Max=-2147483648,Step=$80000000,DisplayAdd=0"_qs);
+    TSettingItem two =
+        ruleItem(u"SERIAL"_qs, u"Min=0,Max=-2147483648,Step=$80000000,DisplayAdd=0"_qs);
     ASSERT_TRUE(ParseItemRule(two));
     EXPECT_EQ(two.RuleValues.RuleValue.toList(), QList<int32_t>({INT32_MIN, 0}));
     EXPECT_EQ(two.RuleValues.RuleValue.indexOf(0), 1);
@@ -159,9 +159,9 @@ TEST(ParseItemRule, SeriesTakeNoMemoryForTheirValues)
 {
     test::TestPlatform platform;
     const ItemRuleParser parser;
-    std::vector<TSettingItem> items(16, ruleItem(u"SERIAL"_qs,
-                                                 u"Min=0,Max=65535,Step=1,DisplayAdd=0,"
-                                                 u"mmMultiply=0.5,Title= dots"_qs));
+    std::vector<TSettingItem> items(16,
+                                    ruleItem(u"SERIAL"_qs, u"Min=0,Max=65535,Step=1,DisplayAdd=0,"
+                                                           u"mmMultiply=0.5,Title= dots"_qs));
     const size_t before = heapInUse();
     for (TSettingItem& item : items)
         ASSERT_TRUE(parser.parse(item));
