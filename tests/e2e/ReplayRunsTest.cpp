@@ -1,6 +1,8 @@
 // Whole runs of the program against a printer that answers from a recording of another run
 // (a site device's Replay key): the same conversation gives the same result, another one is
 // reported where it went another way, and a damaged recording is refused before the run.
+#include "support/TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,17 +25,6 @@ const QByteArray kReplaySite = "[Printer.Demo Printer]\nPort=USB001\nDriver=Velt
 
 class ReplayRunsTest : public testing::Test {
 protected:
-    void writeFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QByteArray read(const QString& path) const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     QString valuesFile() const { return dir.filePath(u"Veltrani Printer/Demo Printer"_qs); }
     QString trace() const { return dir.filePath(u"run.trace"_qs); }
 
@@ -53,7 +44,7 @@ protected:
         env.remove(u"PRINTER_SETTINGS_SITE"_qs);
         env.remove(u"PRINTER_SETTINGS_TRACE"_qs);
         if (!site.isEmpty()) {
-            writeFile(u"site.ini"_qs, site);
+            test::writeFile(dir, u"site.ini"_qs, site);
             env.insert(u"PRINTER_SETTINGS_SITE"_qs, dir.filePath(u"site.ini"_qs));
         }
         for (const char16_t* variable : {u"DISPLAY", u"WAYLAND_DISPLAY", u"QT_QPA_PLATFORM"})
@@ -70,7 +61,7 @@ protected:
     {
         const RunResult r = run({u"--trace"_qs, trace(), u"Demo Printer"_qs, u"101"_qs});
         EXPECT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-        const QByteArray values = read(valuesFile());
+        const QByteArray values = test::readFile(valuesFile());
         QFile::remove(valuesFile());
         return values;
     }
@@ -82,18 +73,18 @@ TEST_F(ReplayRunsTest, AReplayedRunWritesTheSameValuesFile)
 {
     const QByteArray values = recordDemoRun();
     ASSERT_FALSE(values.isEmpty());
-    const QByteArray recording = read(trace());
+    const QByteArray recording = test::readFile(trace());
     EXPECT_TRUE(recording.contains(" vendor-usb > ok 1B 1D 1E 05 03 ")) << recording.toStdString();
     EXPECT_TRUE(recording.contains(" vendor-usb < ok 1B 1D 1E 05 03 ")) << recording.toStdString();
 
     // The device's own values would give another file: what the run reads is the recording's.
     RunResult r = run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite);
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_NE(read(valuesFile()), values);
+    EXPECT_NE(test::readFile(valuesFile()), values);
 
     r = run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite + "Replay=run.trace\n");
     ASSERT_EQ(r.exitCode, 0) << r.stdErr.toStdString();
-    EXPECT_EQ(read(valuesFile()), values);
+    EXPECT_EQ(test::readFile(valuesFile()), values);
     EXPECT_TRUE(r.stdErr.contains(u"printer-settings: replay of run.trace: 1 answered from the "
                                   "recording, no differences"))
         << r.stdErr.toStdString();
@@ -104,13 +95,13 @@ TEST_F(ReplayRunsTest, AReplayedRunWritesTheSameValuesFile)
 TEST_F(ReplayRunsTest, WhereTheRunWentAnotherWayIsReported)
 {
     recordDemoRun();
-    QByteArray recording = read(trace());
+    QByteArray recording = test::readFile(trace());
     const qsizetype at = recording.indexOf(" vendor-usb > ok 1B 1D 1E 05 03 07 10 ");
     ASSERT_GE(at, 0) << recording.toStdString();
     const int line = int(recording.left(at).count('\n')) + 1;
     recording.replace(" vendor-usb > ok 1B 1D 1E 05 03 07 10 ",
                       " vendor-usb > ok 1B 1D 1E 05 03 07 20 ");
-    writeFile(u"run.trace"_qs, recording);
+    test::writeFile(dir, u"run.trace"_qs, recording);
 
     const RunResult r = run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite + "Replay=run.trace\n");
     EXPECT_EQ(r.exitCode, 1) << r.stdErr.toStdString();
@@ -130,7 +121,7 @@ TEST_F(ReplayRunsTest, WhereTheRunWentAnotherWayIsReported)
 TEST_F(ReplayRunsTest, ADamagedRecordingIsRefusedWithItsLine)
 {
     recordDemoRun();
-    const QByteArray recording = read(trace());
+    const QByteArray recording = test::readFile(trace());
     // Cut inside its last line, the get-values reply.
     const qsizetype lastLine = recording.lastIndexOf('\n', recording.size() - 2) + 1;
     const qsizetype lines = recording.count('\n');
@@ -144,7 +135,7 @@ TEST_F(ReplayRunsTest, ADamagedRecordingIsRefusedWithItsLine)
         {"[Site]\nDriverDirectory=drivers\n", u"line 1: not a recording of printer-settings"_qs},
     };
     for (const auto& c : cases) {
-        writeFile(u"run.trace"_qs, c.bytes);
+        test::writeFile(dir, u"run.trace"_qs, c.bytes);
         const RunResult r =
             run({u"Demo Printer"_qs, u"101"_qs}, kReplaySite + "Replay=run.trace\n");
         EXPECT_EQ(r.exitCode, 2) << r.stdErr.toStdString();

@@ -2,6 +2,7 @@
 // modes 101 and 102 leave behind, checked against what the virtual printer holds and got.
 #include "platform/IniFile.h"
 #include "platform/system/LinuxSystemServices.h"
+#include "support/TestSupport.h"
 #include "vprinter/ConfigFromScheme.h"
 
 #include <QDir>
@@ -103,11 +104,7 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    QByteArray read(const QString& path) const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    QByteArray read(const QString& path) const { return test::readFile(path); }
     void setMode(const QString& path, mode_t mode) const
     {
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);

@@ -34,6 +34,12 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray utf16le(const QString& text)
 {
     return QByteArray("\xFF\xFE", 2) + toUtf16LE(text);

@@ -67,6 +67,8 @@ private:
 
 // Writes bytes to a file in a temporary folder and returns its path.
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+// The bytes of a file; none when it cannot be read.
+QByteArray readFile(const QString& path);
 
 // Bytes written as a list of numbers: bytes({0x1B, 0x1D, 0x1E}).
 inline QByteArray bytes(std::initializer_list<uint8_t> list)
